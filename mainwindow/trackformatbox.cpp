@@ -1,0 +1,7 @@
+#include "trackformatbox.h"
+
+TrackFormatBox::TrackFormatBox(QWidget *parent)
+    : QComboBox(parent)
+{
+    connect(this, &QComboBox::editTextChanged, this, &TrackFormatBox::textChanged);
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QStringList>
+
+#include "ui_wmain.h"
+
+struct CueSheet;
+class WaveReader;
+
+// The program's one window: the form, the persisted options, the CUE sheet
+// list, the log and the extraction that runs inside the GUI thread.
+class WMain : public QMainWindow, public Ui_WMain
+{
+    Q_OBJECT
+
+public:
+    WMain();
+    ~WMain() override;
+
+    // Text made usable as a file or folder name.
+    virtual QString cleanFileName(const QString &text);
+    // "<file name without its last extension>: ", the start of log lines about a sheet.
+    virtual QString logPrefix(const QString &path);
+
+public slots:
+    virtual void on_actionStartExtraction_triggered();
+    virtual void on_actionStop_triggered();
+    virtual void on_btnBrowse_clicked();
+    virtual void on_destPath_editingFinished();
+    virtual void on_actionAdd_triggered();
+    virtual void on_actionRemove_triggered();
+    virtual void on_actionQuit_triggered();
+    virtual void on_btnClearLog_clicked();
+    virtual void on_trackFormat_textChanged(const QString &);
+    virtual void on_actionAbout_triggered();
+    virtual void on_btnStop_clicked();
+    virtual void on_btnExtract_clicked();
+    // Reads and checks one sheet; unless checkOnly, writes its tracks.
+    // Returns 1 on success, 0 on failure or stop.
+    virtual int unpackCue(const QString &fname, bool checkOnly);
+    virtual void addFileList(QStringList lst);
+    virtual void selectCue(const QString &s_);
+    virtual void lognormal(const QString &s);
+    virtual void logerror(const QString &s);
+    virtual void doExtract();
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+    // Set by Stop, read at the check points of a running extraction.
+    bool stopRequested = false;
+
+private:
+    // A stop check point: lets queued input run, then, if Stop was pressed,
+    // logs "User termination", marks the sheet and answers true.
+    bool userStopped(const QString &fname);
+    // The extracting half of unpackCue: folders, then every track's file.
+    int writeTracks(const QString &fname, CueSheet &sheet, WaveReader &wav);
+    void appendLogLine(const QString &iconPath, const QString &text);
+};
