@@ -1,0 +1,202 @@
+#!/usr/bin/env bash
+# Throughput benchmark: builds the benchmark tools, writes two CD images
+# (80 min 16-bit 44.1 kHz, 20 min 24-bit 96 kHz, 15 tracks each), checks that
+# the program's tracks match the reference splitter's byte for byte, then times
+# several rounds of
+#   cp        the image copied whole to the destination (the practical limit),
+#   minsplit  a minimal read-convert-write loop (the reference point),
+#   dravent   the program's own extraction, driven through its window,
+# and prints medians, ratios, the peak resident memory of the extraction and
+# the longest time its event loop went without a turn.
+#
+#   bench/run.sh [--rounds N] [--workdir DIR] [--flat] [--keep]
+#
+#   --rounds N     timed rounds (default 5)
+#   --workdir DIR  where the images and outputs go (default $TMPDIR or /var/tmp);
+#                  needs about 4 GB free
+#   --flat         extract without artist and album folders (default: with both)
+#   --keep         keep the images and outputs
+#
+# BUILD_TYPE (default RelWithDebInfo, as scripts/setup builds) picks the CMake
+# build type. Installs missing packages with apt-get (as root or through sudo).
+# Exits 0 when every target is met, 3 when one is missed, 1 on any failure.
+set -euo pipefail
+export LC_ALL=C
+cd "$(dirname "$0")/.."
+
+rounds=5
+workparent=${TMPDIR:-/var/tmp}
+flat=()
+keep=false
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --rounds) rounds=$2; shift 2 ;;
+        --workdir) workparent=$2; shift 2 ;;
+        --flat) flat=(--flat); shift ;;
+        --keep) keep=true; shift ;;
+        -h|--help) sed -n '2,24p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        *) echo "unknown argument: $1" >&2; exit 1 ;;
+    esac
+done
+[[ "$rounds" =~ ^[1-9][0-9]*$ ]] || { echo "--rounds needs a number of 1 or more" >&2; exit 1; }
+
+# What the build needs; the rest (cp, sync, awk, cmp) is in every Debian system.
+packages=(cmake make g++ qt6-base-dev qt6-base-dev-tools fonts-dejavu-core)
+missing=()
+for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' \
+        || missing+=("$package")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    as_root=()
+    [ "$(id -u)" -eq 0 ] || as_root=(sudo)
+    "${as_root[@]}" apt-get update
+    DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+build=build-bench
+jobs=$(nproc 2>/dev/null || echo 2)
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" \
+    -DDRAVENT_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$build" --parallel "$jobs" --target bench_images minsplit bench_extract >/dev/null
+tools=$build/bench
+
+# Images 1.54 GB, two output sets of at most 0.85 GB each while checking.
+mkdir -p "$workparent"
+free_mb=$(df --output=avail -BM "$workparent" | tail -1 | tr -dc '0-9')
+if [ "$free_mb" -lt 4000 ]; then
+    echo "$workparent has ${free_mb} MB free; the benchmark needs about 4000 MB (--workdir)" >&2
+    exit 1
+fi
+work=$(mktemp -d "$workparent/dravent-bench.XXXXXX")
+cleanup() {
+    if $keep; then echo "kept: $work"; else rm -rf "$work"; fi
+}
+trap cleanup EXIT
+
+export QT_QPA_PLATFORM=offscreen
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+
+echo "Writing the images into $work ..."
+"$tools/bench_images" "$work/images" >/dev/null
+images=(cd16 hires24)
+
+out=$work/out
+fresh_output() {
+    rm -rf "$out"
+    sync
+    mkdir -p "$out"
+}
+
+# Runs a command, prints its wall time in seconds; its output is in $work/last.out.
+timed() {
+    local start end
+    start=$EPOCHREALTIME
+    if ! "$@" >"$work/last.out" 2>"$work/last.err"; then
+        echo "failed: $*" >&2
+        cat "$work/last.out" "$work/last.err" >&2
+        return 1
+    fi
+    end=$EPOCHREALTIME
+    awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }'
+}
+
+value() { sed -n "s/^$1=//p" "$work/last.out"; }
+
+median() { tr ' ' '\n' | grep . | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+maximum() { tr ' ' '\n' | grep . | sort -g | tail -1; }
+
+declare -A wav cue list
+for image in "${images[@]}"; do
+    files=("$work/images/$image"/*.wav); wav[$image]=${files[0]}
+    files=("$work/images/$image"/*.cue); cue[$image]=${files[0]}
+    list[$image]=$work/images/$image/tracks.list
+    # Twice, so both images sit in the page cache before anything is timed.
+    cat "${wav[$image]}" >/dev/null
+    cat "${wav[$image]}" >/dev/null
+done
+
+echo "Checking the program's tracks against the reference splitter ..."
+for image in "${images[@]}"; do
+    fresh_output
+    mkdir "$out/ref" "$out/ours"
+    "$tools/minsplit" "${wav[$image]}" "${list[$image]}" "$out/ref"
+    timed "$tools/bench_extract" "${flat[@]}" "${cue[$image]}" "$out/ours" >/dev/null
+    mapfile -t ours < <(find "$out/ours" -type f -name '*.wav' | sort)
+    mapfile -t ref < <(find "$out/ref" -type f -name '*.wav' | sort)
+    if [ ${#ours[@]} -ne 15 ] || [ ${#ref[@]} -ne 15 ]; then
+        echo "$image: expected 15 tracks, got ${#ours[@]} (program) and ${#ref[@]} (reference)" >&2
+        exit 1
+    fi
+    for i in "${!ours[@]}"; do
+        cmp -s "${ours[$i]}" "${ref[$i]}" || { echo "$image: ${ours[$i]} differs from ${ref[$i]}" >&2; exit 1; }
+    done
+done
+
+declare -A t_cp t_min t_ours t_run rss gap
+for ((round = 1; round <= rounds; ++round)); do
+    echo "Round $round of $rounds ..."
+    for image in "${images[@]}"; do
+        fresh_output
+        t_cp[$image]+=" $(timed cp "${wav[$image]}" "$out/")"
+        fresh_output
+        t_min[$image]+=" $(timed "$tools/minsplit" "${wav[$image]}" "${list[$image]}" "$out")"
+        fresh_output
+        t_ours[$image]+=" $(timed "$tools/bench_extract" "${flat[@]}" "${cue[$image]}" "$out")"
+        t_run[$image]+=" $(value run_ms)"
+        rss[$image]+=" $(value peak_rss_kib)"
+        gap[$image]+=" $(value max_loop_gap_ms)"
+    done
+done
+fresh_output
+
+layout=$([ ${#flat[@]} -gt 0 ] && echo "no artist/album folders" || echo "artist and album folders")
+echo
+echo "Machine: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $jobs cores," \
+    "$(awk '/MemTotal/ { printf "%.0f GiB", $2 / 1048576 }' /proc/meminfo)," \
+    "$(findmnt -no FSTYPE -T "$work") on $(findmnt -no SOURCE -T "$work")"
+echo "Build: ${BUILD_TYPE:-RelWithDebInfo}; $rounds rounds, medians; page cache warm; $layout"
+echo
+printf '%-34s %8s %9s %9s %10s %9s %12s %9s %12s\n' image "cp s" "minsplit s" "dravent s" "(run s)" "/cp" "/minsplit" "peak RSS" "loop gap"
+declare -A ratio_cp rss_mb gap_ms
+for image in "${images[@]}"; do
+    cp_s=$(median <<<"${t_cp[$image]}")
+    min_s=$(median <<<"${t_min[$image]}")
+    ours_s=$(median <<<"${t_ours[$image]}")
+    run_s=$(median <<<"${t_run[$image]}" | awk '{ printf "%.3f", $1 / 1000 }')
+    ratio_cp[$image]=$(awk -v a="$ours_s" -v b="$cp_s" 'BEGIN { printf "%.2f", a / b }')
+    ratio_min=$(awk -v a="$ours_s" -v b="$min_s" 'BEGIN { printf "%.2f", a / b }')
+    rss_mb[$image]=$(maximum <<<"${rss[$image]}" | awk '{ printf "%.1f", $1 * 1024 / 1e6 }')
+    gap_ms[$image]=$(maximum <<<"${gap[$image]}")
+    case $image in
+        cd16) name="80 min 16-bit 44.1 kHz (847 MB)" ;;
+        hires24) name="20 min 24-bit 96 kHz (691 MB)" ;;
+    esac
+    printf '%-34s %8.3f %9.3f %9.3f %10s %9s %12s %9s %12s\n' "$name" "$cp_s" "$min_s" "$ours_s" \
+        "($run_s)" "${ratio_cp[$image]}x" "${ratio_min}x" "${rss_mb[$image]} MB" "${gap_ms[$image]} ms"
+done
+echo
+echo "dravent s: the whole process (start-up, window, both passes, exit); run s: from Start"
+echo "extraction to the end of the run. Peak RSS and loop gap: the largest over all rounds."
+
+missed=0
+check() {  # description, condition (awk expression)
+    if awk "BEGIN { exit !($2) }"; then
+        echo "  met    $1"
+    else
+        echo "  MISSED $1"
+        missed=1
+    fi
+}
+echo
+echo "Targets:"
+check "16-bit: dravent <= 1.6 x cp (${ratio_cp[cd16]}x)" "${ratio_cp[cd16]} <= 1.6"
+check "24-bit 96 kHz -> 16-bit: dravent <= 1.9 x cp (${ratio_cp[hires24]}x)" "${ratio_cp[hires24]} <= 1.9"
+check "peak RSS below 80 MB (${rss_mb[cd16]} MB, ${rss_mb[hires24]} MB)" \
+    "${rss_mb[cd16]} < 80 && ${rss_mb[hires24]} < 80"
+check "peak RSS equal within 5 MB for both images" \
+    "${rss_mb[cd16]} - ${rss_mb[hires24]} <= 5 && ${rss_mb[hires24]} - ${rss_mb[cd16]} <= 5"
+check "no event-loop gap above 50 ms (${gap_ms[cd16]} ms, ${gap_ms[hires24]} ms)" \
+    "${gap_ms[cd16]} <= 50 && ${gap_ms[hires24]} <= 50"
+[ $missed -eq 0 ] || exit 3
