@@ -39,6 +39,19 @@ long peakRssKib()
     return -1;
 }
 
+// CPU time of this process so far, user and system, in milliseconds.
+void cpuMs(double *user, double *system)
+{
+    *user = *system = -1;
+#if defined(Q_OS_UNIX)
+    struct rusage usage;
+    if (getrusage(RUSAGE_SELF, &usage) == 0) {
+        *user = usage.ru_utime.tv_sec * 1e3 + usage.ru_utime.tv_usec / 1e3;
+        *system = usage.ru_stime.tv_sec * 1e3 + usage.ru_stime.tv_usec / 1e3;
+    }
+#endif
+}
+
 // Records the gaps between the turns of the event loop: a zero-interval timer
 // fires once per turn, whether the turn is the application's own loop or a
 // processEvents call inside the run.
@@ -159,6 +172,8 @@ int main(int argc, char *argv[])
     });
     app.exec();
     const long rssPeak = peakRssKib();
+    double userMs, systemMs;
+    cpuMs(&userMs, &systemMs);
 
     const int logLines = window.loglist->count();
     const QString lastLine = logLines > 0 ? window.loglist->item(logLines - 1)->text() : QString();
@@ -168,6 +183,8 @@ int main(int argc, char *argv[])
     std::printf("run_ms=%.1f\n", runNs / 1e6);
     std::printf("peak_rss_kib=%ld\n", rssPeak);
     std::printf("peak_rss_before_run_kib=%ld\n", rssBefore);
+    std::printf("cpu_user_ms=%.1f\n", userMs);
+    std::printf("cpu_sys_ms=%.1f\n", systemMs);
     std::printf("max_loop_gap_ms=%.2f\n", watch.longestNs() / 1e6);
     std::printf("loop_turns=%lld\n", watch.turnCount());
     std::printf("log_lines=%d\n", logLines);
