@@ -1,18 +1,222 @@
 #include "wavereader.h"
 
+#include <QIODevice>
+#include <QtEndian>
+
+#include <cstring>
+
+namespace {
+
+// Chunk ids are four printable ASCII characters.
+bool isChunkId(const char *id)
+{
+    for (int i = 0; i < 4; ++i) {
+        if (uchar(id[i]) < 0x20 || uchar(id[i]) > 0x7e)
+            return false;
+    }
+    return true;
+}
+
+quint32 le32(const char *bytes)
+{
+    return qFromLittleEndian<quint32>(bytes);
+}
+
+void copy16(const char *in, qint64 samples, qint16 *out)
+{
+    qFromLittleEndian<qint16>(in, samples, out);  // a plain memcpy on little-endian hosts
+}
+
+// Keeps the upper 16 bits of each little-endian 24-bit sample.
+void cut24(const char *in, qint64 samples, qint16 *out)
+{
+    const uchar *bytes = reinterpret_cast<const uchar *>(in);
+    for (qint64 i = 0; i < samples; ++i, bytes += 3)
+        out[i] = qint16(quint16(bytes[1] | (bytes[2] << 8)));
+}
+
+} // namespace
+
 WaveReader::WaveReader() = default;
 WaveReader::~WaveReader() = default;
 
 int WaveReader::open(const QString &path)
 {
+    if (file.isOpen())
+        file.close();
+    reset();
     file.setFileName(path);
-    return -1;
+    // Unbuffered: the steps of read are large, and every frame reported
+    // comes from the file as it is now.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return -1;
+    const int result = attach(&file);
+    if (result != 1)
+        file.close();
+    return result;
+}
+
+int WaveReader::open(QIODevice *device)
+{
+    if (file.isOpen())
+        file.close();
+    reset();
+    return attach(device);
+}
+
+int WaveReader::attach(QIODevice *device)
+{
+    // The walk and the reads seek, so a pipe or socket cannot serve.
+    if (!device || !device->isOpen() || !device->isReadable() || device->isSequential())
+        return -1;
+    source = device;
+    sourceSize = device->size();
+    const int result = parse();
+    if (result != 1)
+        reset();
+    return result;
+}
+
+void WaveReader::reset()
+{
+    source = nullptr;
+    sourceSize = 0;
+    dataOffset = 0;
+    sampleRate = 0;
+    channels = 0;
+    bitsPerSample = 0;
+    bytesPerSample = 0;
+    frameCount = 0;
+    loopStart = 0;
+    loopLength = -1;
+}
+
+qint64 WaveReader::readAt(qint64 position, char *buffer, qint64 length)
+{
+    if (position < 0 || position >= sourceSize || length <= 0 || !source->seek(position))
+        return 0;
+    return qMax<qint64>(source->read(buffer, length), 0);
+}
+
+int WaveReader::headerScore(qint64 position)
+{
+    char header[8];
+    if (readAt(position, header, 8) < 8 || !isChunkId(header))
+        return 0;
+    if (std::memcmp(header, "data", 4) == 0 || std::memcmp(header, "smpl", 4) == 0)
+        return 3;
+    return position + 8 + qint64(le32(header + 4)) <= sourceSize ? 2 : 1;
+}
+
+qint64 WaveReader::nextChunk(qint64 bodyEnd, qint64 size)
+{
+    if (size % 2 == 0)
+        return bodyEnd;
+    // An odd-sized chunk is followed by a pad byte, but some writers leave it
+    // out, and then the next id starts right after the body. Take the pad
+    // unless the header without it looks more like a chunk: an id (a zero pad
+    // byte never starts one), one whose body fits, one this reader uses.
+    const qint64 padded = bodyEnd + 1;
+    return headerScore(bodyEnd) > headerScore(padded) ? bodyEnd : padded;
+}
+
+int WaveReader::parse()
+{
+    char head[36];
+    if (readAt(0, head, 16) < 16 || std::memcmp(head, "RIFF", 4) != 0
+        || std::memcmp(head + 8, "WAVEfmt ", 8) != 0)
+        return -2;
+    // A source that ends inside the format fields cannot hold audio.
+    if (readAt(16, head + 16, 20) < 20)
+        return -2;
+
+    // Bodies must start before RIFF size + 4; in 64 bits, so no size wraps.
+    const qint64 endBound = qint64(le32(head + 4)) + 4;
+    const quint32 formatSize = le32(head + 16);
+    // The 16 bytes after the size are the format fields even when the chunk
+    // says it is shorter.
+    channels = qFromLittleEndian<qint16>(head + 22);
+    sampleRate = qFromLittleEndian<qint32>(head + 24);
+    bitsPerSample = qFromLittleEndian<qint16>(head + 34);
+    bytesPerSample = bitsPerSample / 8;
+    loopLength = -1;
+
+    bool dataFound = false;
+    qint64 dataFrames = 0;
+    qint64 position = nextChunk(20 + qint64(formatSize), formatSize);
+    char header[8];
+    // Every step moves at least one header on, so the walk ends at the end of
+    // the source at the latest.
+    while (readAt(position, header, 8) == 8) {
+        const qint64 size = le32(header + 4);
+        const qint64 body = position + 8;
+        if (body >= endBound)
+            break;
+        if (std::memcmp(header, "data", 4) == 0) {
+            if ((bitsPerSample != 16 && bitsPerSample != 24) || channels <= 0 || sampleRate <= 0)
+                return -3;
+            // Only whole frames the source really holds: a truncated file, or
+            // the all-ones size of a streamed one, claims more.
+            const qint64 available = qBound<qint64>(0, sourceSize - body, size);
+            dataOffset = body;
+            dataFrames = available / (qint64(channels) * bytesPerSample);
+            frameCount = dataFrames;
+            dataFound = true;
+            if (loopLength == -1) {
+                loopStart = frameCount;
+                loopLength = 0;
+            }
+        } else if (std::memcmp(header, "smpl", 4) == 0) {
+            // Fixed part and first loop record; what the body lacks stays 0.
+            char sampler[60] = {};
+            readAt(body, sampler, qMin<qint64>(size, sizeof sampler));
+            if (qFromLittleEndian<qint32>(sampler + 28) > 0) {
+                const qint64 start = le32(sampler + 44);
+                const qint64 end = le32(sampler + 48);  // included in the loop
+                loopStart = start;
+                loopLength = end - start + 1;
+                // The loop may cut the audio, never stretch it over what
+                // follows the "data" chunk.
+                if (dataFound)
+                    frameCount = qMin(end + 1, dataFrames);
+            }
+        }
+        position = nextChunk(body + size, size);
+    }
+    return dataFound ? 1 : -2;
 }
 
 int WaveReader::read(qint64 frame, int count, qint16 *out)
 {
-    Q_UNUSED(frame);
-    Q_UNUSED(count);
-    Q_UNUSED(out);
-    return 0;
+    if (!source || count <= 0 || frame < 0 || frame >= frameCount)
+        return 0;
+    if (!readBuffer)
+        readBuffer.reset(new char[readBufferSize]);
+
+    const int frameSize = channels * bytesPerSample;
+    const qint64 framesPerStep = readBufferSize / frameSize;
+    int total = 0;
+    while (count > 0 && frame < frameCount) {
+        const qint64 wanted = qMin(qMin<qint64>(count, frameCount - frame), framesPerStep);
+        if (!source->seek(dataOffset + frame * frameSize))
+            break;
+        // A source that shrank since it was opened gives less: deliver only
+        // the whole frames that came.
+        const qint64 bytes = source->read(readBuffer.get(), wanted * frameSize);
+        const qint64 frames = bytes > 0 ? bytes / frameSize : 0;
+        if (frames == 0)
+            break;
+        const qint64 samples = frames * channels;
+        if (bytesPerSample == 2)
+            copy16(readBuffer.get(), samples, out);
+        else
+            cut24(readBuffer.get(), samples, out);
+        total += int(frames);
+        count -= int(frames);
+        frame += frames;
+        out += samples;
+        if (frames < wanted)
+            break;
+    }
+    return total;
 }

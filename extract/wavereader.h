@@ -5,8 +5,28 @@
 
 #include <memory>
 
-// Reads the audio of a RIFF WAVE source whose first chunk is "fmt " and whose
-// samples have 16 or 24 bits, and hands it out as 16-bit sample frames.
+class QIODevice;
+
+// Reads the audio of a RIFF WAVE source and hands it out as 16-bit sample
+// frames (one sample per channel, interleaved in the source's order).
+//
+// Supported: "RIFF" at offset 0 with "WAVE" followed directly by the "fmt "
+// chunk; 16-bit samples (copied) and 24-bit samples (cut to their upper 16
+// bits, no rounding), any channel count and sample rate above 0, whatever the
+// format tag, byte rate and block align say. The format fields are the 16
+// bytes after the "fmt " size even when the chunk is shorter, so a "fmt "
+// without its sample size field is refused. Sizes are unsigned 32-bit, so a
+// source of up to 4 GiB is read whole. The walk ends at the first chunk whose
+// body would start at or past RIFF size + 4. A pad byte after an odd-sized
+// chunk is skipped, unless the writer left it out (then the next chunk id
+// stands right after the body). The last "data" chunk met gives the audio; the
+// first loop of a "smpl" chunk that follows it and ends inside the audio cuts
+// the audio at the loop's end. A "data" chunk that claims more than the source
+// holds (a truncated or a streamed file) gives the whole frames that are there.
+//
+// Refused: no "RIFF" or no "WAVEfmt " at offset 8 (-2), no "data" chunk
+// within the walk (-2), samples other than 16 or 24 bits, a channel count or a
+// sample rate of 0 or less (-3, checked at the "data" chunk).
 class WaveReader
 {
 public:
@@ -16,12 +36,20 @@ public:
     WaveReader &operator=(const WaveReader &) = delete;
 
     // 1: usable (the file stays open); -1: cannot be opened; -2: not a RIFF
-    // WAVE with "fmt " first; -3: samples neither 16 nor 24 bits.
+    // WAVE with "fmt " first, or no "data" chunk; -3: samples neither 16 nor
+    // 24 bits, or no channels or no sample rate. Closes what an earlier open
+    // left open.
     int open(const QString &path);
+    // The same over a device the caller owns and keeps open, readable and
+    // random-access (so tests and fuzzers can feed memory); -1 when it is not.
+    // The device must outlive every read; it is never closed here.
+    int open(QIODevice *device);
 
     // Delivers up to count frames from frame on into out (count x channels
     // samples, interleaved); returns the number of frames delivered, 0 at or
-    // past the end of the audio.
+    // past the end of the audio, for a negative frame, or when not open. A
+    // source that turns out shorter than it said delivers only the whole
+    // frames that could be read.
     int read(qint64 frame, int count, qint16 *out);
 
     qint64 dataOffset = 0;   // byte offset of the "data" chunk's body
@@ -31,10 +59,19 @@ public:
     int bytesPerSample = 0;
     qint64 frameCount = 0;
     qint64 loopStart = 0;
-    qint64 loopLength = -1;
+    qint64 loopLength = -1;  // 0: no loop; -1: neither "data" nor a loop met
 
 private:
+    int attach(QIODevice *device);
+    int parse();
+    void reset();
+    qint64 readAt(qint64 position, char *buffer, qint64 length);
+    int headerScore(qint64 position);
+    qint64 nextChunk(qint64 bodyEnd, qint64 size);
+
     std::unique_ptr<char[]> readBuffer;
     int readBufferSize = 262144;
     QFile file;
+    QIODevice *source = nullptr;  // file, or the caller's device
+    qint64 sourceSize = 0;
 };

@@ -1,0 +1,451 @@
+#include "wavereader.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+#include <vector>
+
+namespace {
+
+QByteArray le16(int value)
+{
+    char bytes[2];
+    qToLittleEndian<quint16>(quint16(value), bytes);
+    return QByteArray(bytes, 2);
+}
+
+QByteArray le32(quint32 value)
+{
+    char bytes[4];
+    qToLittleEndian<quint32>(value, bytes);
+    return QByteArray(bytes, 4);
+}
+
+// A chunk as a RIFF writer lays it out; pad = false leaves out the pad byte
+// after an odd body, as some writers do.
+QByteArray chunk(const char *id, const QByteArray &body, bool pad = true)
+{
+    QByteArray bytes = QByteArray(id, 4) + le32(quint32(body.size())) + body;
+    if (pad && body.size() % 2 == 1)
+        bytes += '\0';
+    return bytes;
+}
+
+QByteArray riff(const QByteArray &chunks, qint64 riffSize = -1)
+{
+    return "RIFF" + le32(quint32(riffSize < 0 ? 4 + chunks.size() : riffSize)) + "WAVE" + chunks;
+}
+
+QByteArray fmtBody(int channels, int rate, int bits, int tag = 1)
+{
+    const int blockAlign = channels * bits / 8;
+    return le16(tag) + le16(channels) + le32(quint32(rate)) + le32(quint32(rate * blockAlign))
+            + le16(blockAlign) + le16(bits);
+}
+
+// A "fmt " chunk of the given size: 18 and 40 carry an extension, below 16
+// the body is cut short.
+QByteArray fmt(int channels, int rate, int bits, int size = 16)
+{
+    QByteArray body = fmtBody(channels, rate, bits);
+    if (size >= 18)
+        body += le16(size - 18) + QByteArray(size - 18, '\x5a');
+    return chunk("fmt ", body.left(size));
+}
+
+QByteArray smpl(const std::vector<std::pair<quint32, quint32>> &loops)
+{
+    QByteArray body(28, '\0');
+    body += le32(quint32(loops.size())) + le32(0);
+    for (const auto &loop : loops)
+        body += le32(1) + le32(0) + le32(loop.first) + le32(loop.second) + le32(0) + le32(0);
+    return chunk("smpl", body);
+}
+
+// A value that tells frames and channels apart, also across 65536 frames.
+qint16 sampleAt(qint64 frame, int channel)
+{
+    return qint16(quint16(frame * (channel + 1) + (frame >> 16) * 12345 + channel * 1000));
+}
+
+QByteArray pcm(qint64 frames, int channels, int bits)
+{
+    QByteArray bytes;
+    bytes.reserve(int(frames * channels * bits / 8));
+    for (qint64 frame = 0; frame < frames; ++frame) {
+        for (int channel = 0; channel < channels; ++channel) {
+            if (bits == 24)
+                bytes += char(frame * 31 + channel);  // the low byte, cut off
+            bytes += le16(sampleAt(frame, channel));
+        }
+    }
+    return bytes;
+}
+
+QByteArray stereo16(qint64 frames)
+{
+    return riff(fmt(2, 44100, 16) + chunk("data", pcm(frames, 2, 16)));
+}
+
+int openBytes(WaveReader &reader, QBuffer &buffer, const QByteArray &bytes)
+{
+    buffer.close();
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return reader.open(&buffer);
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Checks that out holds frames [first, first + frames) of the test pattern.
+void verifySamples(const std::vector<qint16> &out, qint64 first, qint64 frames, int channels)
+{
+    for (qint64 frame = 0; frame < frames; ++frame) {
+        for (int channel = 0; channel < channels; ++channel) {
+            const qint16 got = out[size_t(frame * channels + channel)];
+            if (got != sampleAt(first + frame, channel))
+                QFAIL(qPrintable(QString("frame %1 channel %2: %3").arg(first + frame).arg(channel).arg(got)));
+        }
+    }
+}
+
+} // namespace
+
+class TestWaveReader : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void layouts_data();
+    void layouts();
+    void readBounds_data();
+    void readBounds();
+    void readSteps_data();
+    void readSteps();
+    void sampleBytes_data();
+    void sampleBytes();
+    void sourceShrinksAfterOpen();
+    void reopenFiles();
+    void unusableDevice();
+    void arbitraryBytes();
+};
+
+void TestWaveReader::layouts_data()
+{
+    QTest::addColumn<QByteArray>("wav");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<int>("sampleRate");
+    QTest::addColumn<qint64>("frameCount");
+    QTest::addColumn<qint64>("dataOffset");
+    QTest::addColumn<qint64>("loopStart");
+    QTest::addColumn<qint64>("loopLength");
+
+    const auto accepted = [](const char *name, const QByteArray &wav, int channels, int sampleRate,
+                             qint64 frameCount, qint64 dataOffset, qint64 loopStart, qint64 loopLength) {
+        QTest::newRow(name) << wav << 1 << channels << sampleRate << frameCount << dataOffset
+                            << loopStart << loopLength;
+    };
+    const auto refused = [](const char *name, const QByteArray &wav, int result) {
+        QTest::newRow(name) << wav << result << 0 << 0 << qint64(0) << qint64(0) << qint64(0) << qint64(0);
+    };
+
+    const QByteArray fmt16 = fmt(2, 44100, 16);
+    const QByteArray data100 = chunk("data", pcm(100, 2, 16));
+    const QByteArray oddList = chunk("LIST", "INFOx");
+    const QByteArray mono24 = fmt(1, 96000, 24);
+    const QByteArray data33 = pcm(33, 1, 24);  // 99 bytes: odd
+    const QByteArray noLoop = smpl({});
+    const QByteArray oneLoop = smpl({{10, 49}});
+    const QByteArray twoLoops = smpl({{10, 49}, {0, 79}});
+
+    accepted("fmt 16", riff(fmt16 + data100), 2, 44100, 100, 44, 100, 0);
+    accepted("fmt 18", riff(fmt(2, 44100, 16, 18) + data100), 2, 44100, 100, 46, 100, 0);
+    accepted("fmt 40", riff(fmt(2, 44100, 16, 40) + data100), 2, 44100, 100, 68, 100, 0);
+    // Without its sample-size field the format takes the next chunk's id.
+    refused("fmt 14", riff(fmt(2, 44100, 16, 14) + data100), -3);
+    accepted("tag, byte rate and block align ignored",
+             riff(chunk("fmt ", le16(3) + le16(2) + le32(48000) + le32(0) + le16(0) + le16(24))
+                  + chunk("data", pcm(50, 2, 24))),
+             2, 48000, 50, 44, 50, 0);
+    accepted("24-bit mono, odd data", riff(mono24 + chunk("data", data33)), 1, 96000, 33, 44, 33, 0);
+    accepted("partial frame dropped", riff(fmt16 + chunk("data", pcm(100, 2, 16) + "xy")), 2, 44100, 100, 44, 100, 0);
+    accepted("empty data", riff(fmt16 + chunk("data", {}) + oddList), 2, 44100, 0, 44, 0, 0);
+
+    accepted("odd chunk padded", riff(fmt16 + oddList + data100), 2, 44100, 100, 58, 100, 0);
+    accepted("odd chunk unpadded", riff(fmt16 + chunk("LIST", "INFOx", false) + data100), 2, 44100, 100, 57, 100, 0);
+    // Without the pad, "IST" and the size's low byte 'A' read like an id too.
+    accepted("odd chunk unpadded, then a look-alike",
+             riff(fmt16 + chunk("LIST", "INFOx", false) + chunk("LIST", "INFO" + QByteArray(61, 'a')) + data100),
+             2, 44100, 100, 131, 100, 0);
+    accepted("odd chunk with a printable pad byte", riff(fmt16 + chunk("LIST", "INFOx", false) + "x" + data100),
+             2, 44100, 100, 58, 100, 0);
+    accepted("odd data, then smpl padded", riff(mono24 + chunk("data", data33) + smpl({{0, 9}})), 1, 96000, 10, 44, 0, 10);
+    accepted("odd data, then smpl unpadded", riff(mono24 + chunk("data", data33, false) + smpl({{0, 9}})), 1, 96000, 10, 44, 0, 10);
+
+    accepted("smpl 0 loops after data", riff(fmt16 + data100 + noLoop), 2, 44100, 100, 44, 100, 0);
+    accepted("smpl 1 loop after data", riff(fmt16 + data100 + oneLoop), 2, 44100, 50, 44, 10, 40);
+    accepted("smpl 2 loops after data", riff(fmt16 + data100 + twoLoops), 2, 44100, 50, 44, 10, 40);
+    accepted("smpl 0 loops before data", riff(fmt16 + noLoop + data100), 2, 44100, 100, 44 + noLoop.size(), 100, 0);
+    accepted("smpl 1 loop before data", riff(fmt16 + oneLoop + data100), 2, 44100, 100, 44 + oneLoop.size(), 10, 40);
+    accepted("smpl 2 loops before data", riff(fmt16 + twoLoops + data100), 2, 44100, 100, 44 + twoLoops.size(), 10, 40);
+    accepted("loop ends past the audio", riff(fmt16 + data100 + smpl({{10, 999}}) + chunk("LIST", QByteArray(4000, 'z'))),
+             2, 44100, 100, 44, 10, 990);
+
+    accepted("data claims more than the file holds", riff(fmt16 + "data" + le32(4000) + pcm(100, 2, 16) + "xy"),
+             2, 44100, 100, 44, 100, 0);
+    accepted("streamed sizes", riff(fmt16 + "data" + le32(0xffffffff) + pcm(100, 2, 16), 0xffffffff),
+             2, 44100, 100, 44, 100, 0);
+    accepted("data body just inside RIFF size + 4", riff(fmt16 + data100, 41), 2, 44100, 100, 44, 100, 0);
+
+    refused("data body at RIFF size + 4", riff(fmt16 + data100, 40), -2);
+    refused("RIFF size 0", riff(fmt16 + data100, 0), -2);
+    refused("no data chunk", riff(fmt16 + oneLoop + oddList), -2);
+    refused("chunk size steps past the end", riff(fmt16 + "JUNK" + le32(0xffffffff) + data100), -2);
+    refused("not RIFF", "RIFX" + stereo16(100).mid(4), -2);
+    refused("chunk before fmt", riff(oddList + fmt16 + data100), -2);
+    refused("15 bytes", stereo16(100).left(15), -2);
+    refused("empty file", QByteArray(), -2);
+    refused("ends inside the format", stereo16(100).left(30), -2);
+    refused("8-bit", riff(fmt(2, 44100, 8) + data100), -3);
+    refused("32-bit", riff(fmt(2, 44100, 32) + data100), -3);
+    refused("no channels", riff(fmt(0, 44100, 16) + data100), -3);
+    refused("channels 32768", riff(fmt(32768, 44100, 16) + data100), -3);
+    refused("sample rate 0", riff(fmt(2, 0, 16) + data100), -3);
+    refused("sample rate 2^31", riff(fmt(2, int(0x80000000u), 16) + data100), -3);
+}
+
+void TestWaveReader::layouts()
+{
+    QFETCH(QByteArray, wav);
+    QFETCH(int, result);
+
+    WaveReader reader;
+    QBuffer buffer;
+    QCOMPARE(openBytes(reader, buffer, wav), result);
+    qint16 out[4] = {};
+    if (result != 1) {
+        QCOMPARE(reader.read(0, 1, out), 0);
+        return;
+    }
+    QTEST(reader.channels, "channels");
+    QTEST(reader.sampleRate, "sampleRate");
+    QTEST(reader.frameCount, "frameCount");
+    QTEST(reader.dataOffset, "dataOffset");
+    QTEST(reader.loopStart, "loopStart");
+    QTEST(reader.loopLength, "loopLength");
+    // Every frame counted is there to be read.
+    std::vector<qint16> samples(size_t(reader.frameCount * reader.channels + 1));
+    QCOMPARE(reader.read(0, int(reader.frameCount) + 1, samples.data()), int(reader.frameCount));
+}
+
+void TestWaveReader::readBounds_data()
+{
+    QTest::addColumn<qint64>("frame");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("delivered");
+
+    QTest::newRow("more than there is") << qint64(0) << 100000 << 44100;
+    QTest::newRow("middle") << qint64(1000) << 500 << 500;
+    QTest::newRow("across the end") << qint64(44000) << 200 << 100;
+    QTest::newRow("at the end") << qint64(44100) << 200 << 0;
+    QTest::newRow("past the end") << qint64(50000) << 200 << 0;
+    QTest::newRow("negative start") << qint64(-1) << 200 << 0;
+    QTest::newRow("nothing asked") << qint64(0) << 0 << 0;
+}
+
+void TestWaveReader::readBounds()
+{
+    QFETCH(qint64, frame);
+    QFETCH(int, count);
+    QFETCH(int, delivered);
+
+    WaveReader reader;
+    QBuffer buffer;
+    QCOMPARE(openBytes(reader, buffer, stereo16(44100)), 1);
+    QCOMPARE(reader.frameCount, qint64(44100));
+
+    const qint16 untouched = 0x7a7a;
+    std::vector<qint16> out(size_t(count) * 2 + 2, untouched);
+    QCOMPARE(reader.read(frame, count, out.data()), delivered);
+    verifySamples(out, frame, delivered, 2);
+    for (size_t i = size_t(delivered) * 2; i < out.size(); ++i)
+        QCOMPARE(out[i], untouched);
+}
+
+void TestWaveReader::readSteps_data()
+{
+    QTest::addColumn<int>("bits");
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<qint64>("frames");
+    QTest::addColumn<qint64>("frame");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("delivered");
+
+    // Steps of 65536, 43690, 131072 and 17476 frames.
+    QTest::newRow("16-bit stereo") << 16 << 2 << qint64(200000) << qint64(0) << 100000 << 100000;
+    QTest::newRow("24-bit stereo") << 24 << 2 << qint64(100000) << qint64(0) << 100000 << 100000;
+    QTest::newRow("16-bit mono") << 16 << 1 << qint64(300000) << qint64(0) << 300000 << 300000;
+    QTest::newRow("24-bit 5 channels to the end") << 24 << 5 << qint64(40000) << qint64(3) << 40000 << 39997;
+}
+
+void TestWaveReader::readSteps()
+{
+    QFETCH(int, bits);
+    QFETCH(int, channels);
+    QFETCH(qint64, frames);
+    QFETCH(qint64, frame);
+    QFETCH(int, count);
+    QFETCH(int, delivered);
+
+    WaveReader reader;
+    QBuffer buffer;
+    QCOMPARE(openBytes(reader, buffer, riff(fmt(channels, 44100, bits) + chunk("data", pcm(frames, channels, bits)))), 1);
+    std::vector<qint16> out(size_t(count) * channels);
+    QCOMPARE(reader.read(frame, count, out.data()), delivered);
+    verifySamples(out, frame, delivered, channels);
+}
+
+void TestWaveReader::sampleBytes_data()
+{
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<int>("bits");
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QByteArray>("expected");  // 16-bit little-endian
+
+    QTest::newRow("24-bit keeps the upper bytes") << 1 << 24 << QByteArray("\x12\x34\x56\xab\xcd\xef") << QByteArray("\x34\x56\xcd\xef");
+    QTest::newRow("24-bit cut, not rounded") << 1 << 24 << QByteArray("\xff\xff\x7f\x80\x00\x80\xff\xff\xff", 9)
+                                             << QByteArray("\xff\x7f\x00\x80\xff\xff", 6);
+    QTest::newRow("24-bit stereo order") << 2 << 24 << QByteArray("\x01\x02\x03\x04\x05\x06") << QByteArray("\x02\x03\x05\x06");
+    QTest::newRow("16-bit mono copied") << 1 << 16 << QByteArray("\x01\x80\xff\x7f\x00\x00\x34\x12", 8)
+                                        << QByteArray("\x01\x80\xff\x7f\x00\x00\x34\x12", 8);
+}
+
+void TestWaveReader::sampleBytes()
+{
+    QFETCH(int, channels);
+    QFETCH(int, bits);
+    QFETCH(QByteArray, data);
+    QFETCH(QByteArray, expected);
+
+    WaveReader reader;
+    QBuffer buffer;
+    QCOMPARE(openBytes(reader, buffer, riff(fmt(channels, 44100, bits) + chunk("data", data))), 1);
+    const int frames = expected.size() / 2 / channels;
+    std::vector<qint16> out(size_t(expected.size() / 2));
+    QCOMPARE(reader.read(0, frames, out.data()), frames);
+    QByteArray bytes;
+    for (qint16 sample : out)
+        bytes += le16(sample);
+    QCOMPARE(bytes, expected);
+}
+
+void TestWaveReader::sourceShrinksAfterOpen()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("cut.wav");
+    QVERIFY(writeFile(path, stereo16(100000)));
+
+    WaveReader reader;
+    QCOMPARE(reader.open(path), 1);
+    QCOMPARE(reader.frameCount, qint64(100000));
+    // Cut inside frame 30000: only the whole frames left are reported.
+    QVERIFY(QFile::resize(path, 44 + 30000 * 4 + 2));
+    std::vector<qint16> out(200000);
+    QCOMPARE(reader.read(0, 100000, out.data()), 30000);
+    verifySamples(out, 0, 30000, 2);
+    QCOMPARE(reader.read(30000, 10, out.data()), 0);
+}
+
+void TestWaveReader::reopenFiles()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString stereo = dir.filePath("stereo.wav");
+    const QString mono = dir.filePath("mono.wav");
+    const QString broken = dir.filePath("broken.wav");
+    QVERIFY(writeFile(stereo, stereo16(44100)));
+    QVERIFY(writeFile(mono, riff(fmt(1, 48000, 24) + chunk("data", pcm(70000, 1, 24)))));
+    QVERIFY(writeFile(broken, riff(fmt(2, 44100, 16))));
+
+    WaveReader reader;
+    std::vector<qint16> out(200000);
+    QCOMPARE(reader.open(dir.filePath("missing.wav")), -1);
+    QCOMPARE(reader.read(0, 10, out.data()), 0);
+
+    QCOMPARE(reader.open(stereo), 1);
+    QCOMPARE(reader.read(44000, 200, out.data()), 100);
+    verifySamples(out, 44000, 100, 2);
+
+    QCOMPARE(reader.open(mono), 1);
+    QCOMPARE(reader.channels, 1);
+    QCOMPARE(reader.sampleRate, 48000);
+    QCOMPARE(reader.frameCount, qint64(70000));
+    QCOMPARE(reader.read(0, 100000, out.data()), 70000);
+    verifySamples(out, 0, 70000, 1);
+
+    QCOMPARE(reader.open(broken), -2);
+    QCOMPARE(reader.read(0, 10, out.data()), 0);
+
+    QCOMPARE(reader.open(stereo), 1);
+    QCOMPARE(reader.read(0, 100000, out.data()), 44100);
+    verifySamples(out, 0, 44100, 2);
+}
+
+void TestWaveReader::unusableDevice()
+{
+    WaveReader reader;
+    QCOMPARE(reader.open(static_cast<QIODevice *>(nullptr)), -1);
+    QBuffer closed;
+    closed.setData(stereo16(10));
+    QCOMPARE(reader.open(&closed), -1);
+    QBuffer writeOnly;
+    QVERIFY(writeOnly.open(QIODevice::WriteOnly));
+    QCOMPARE(reader.open(&writeOnly), -1);
+}
+
+// Cut and damaged sources: open never crashes or hangs, and what it accepts
+// can be read as far as it says.
+void TestWaveReader::arbitraryBytes()
+{
+    const QByteArray wav = riff(fmt(2, 44100, 24, 18) + chunk("LIST", "INFOx") + chunk("data", pcm(21, 2, 24))
+                                + smpl({{2, 15}, {0, 3}}) + chunk("LIST", "abc", false));
+    QRandomGenerator random(20240607);
+    QList<QByteArray> inputs;
+    for (int size = 0; size <= wav.size(); ++size)
+        inputs << wav.left(size);
+    for (int i = 0; i < 3000; ++i) {
+        QByteArray damaged = wav;
+        for (int flips = 1 + random.bounded(4); flips > 0; --flips)
+            damaged[random.bounded(damaged.size())] = char(random.bounded(256));
+        inputs << damaged;
+    }
+
+    WaveReader reader;
+    QBuffer buffer;
+    std::vector<qint16> out;
+    for (const QByteArray &input : inputs) {
+        const int result = openBytes(reader, buffer, input);
+        QVERIFY(result == 1 || result == -2 || result == -3);
+        if (result != 1)
+            continue;
+        const qint64 frameSize = qint64(reader.channels) * reader.bytesPerSample;
+        QVERIFY(reader.frameCount >= 0);
+        QVERIFY(reader.dataOffset + reader.frameCount * frameSize <= input.size());
+        const int count = int(qMin<qint64>(reader.frameCount + 1, 1000));
+        out.assign(size_t(count) * size_t(reader.channels), 0);
+        QCOMPARE(reader.read(0, count, out.data()), int(qMin<qint64>(reader.frameCount, count)));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestWaveReader)
+#include "tst_wavereader.moc"
