@@ -1116,6 +1116,8 @@ void TestMainWindow::aboutBox()
     UrlCatcher browser;
     QDesktopServices::setUrlHandler("https", &browser, "open");
     QDesktopServices::setUrlHandler("http", &browser, "open");
+    // The program names an application icon; the box shows the window's.
+    QApplication::setWindowIcon(QIcon(":/gear.png"));
     WMain window;
 
     bool shown = false;
@@ -1127,6 +1129,7 @@ void TestMainWindow::aboutBox()
     bool closeIsDefault = false;
     bool stayedOpen = false;
     QWidget *parent = nullptr;
+    QIcon boxIcon;
     whenModalShown([&](QWidget *modal) {
         auto *box = qobject_cast<QMessageBox *>(modal);
         if (!box) {
@@ -1139,6 +1142,7 @@ void TestMainWindow::aboutBox()
         icon = box->icon();
         format = box->textFormat();
         parent = box->parentWidget();
+        boxIcon = box->windowIcon();
         for (QAbstractButton *button : box->buttons())
             buttons.append(button->text());
         QAbstractButton *home = box->button(QMessageBox::Yes);
@@ -1164,6 +1168,7 @@ void TestMainWindow::aboutBox()
     window.actionAbout->trigger();
     QDesktopServices::unsetUrlHandler("https");
     QDesktopServices::unsetUrlHandler("http");
+    QApplication::setWindowIcon(QIcon());
 
     QVERIFY(shown);
     QVERIFY(!stayedOpen);
@@ -1171,6 +1176,7 @@ void TestMainWindow::aboutBox()
     QCOMPARE(icon, QMessageBox::Information);
     QCOMPARE(format, Qt::PlainText);
     QCOMPARE(parent, &window);
+    QVERIFY(showsResource(boxIcon, ":/gear.png"));
     const QStringList lines = text.split(QLatin1Char('\n'));
     QCOMPARE(lines.size(), 5);
     QCOMPARE(lines[0], QStringLiteral("Dravent 1.1"));
