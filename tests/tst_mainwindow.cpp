@@ -161,7 +161,7 @@ private slots:
 private:
     // Files and folders for one test: "name" is a small file, "name=N" a file
     // of N bytes, "name/" a folder and "name!" a file nobody may read.
-    void makeEntries(const QStringList &specs);
+    void makeEntries(const QStringList &wanted);
     // "%B" stands for the test's folder.
     QString inFolder(const QString &text) const;
     QStringList entries(const WMain &window) const;
@@ -206,23 +206,23 @@ void TestMainWindow::cleanup()
     folder.reset();
 }
 
-void TestMainWindow::makeEntries(const QStringList &specs)
+void TestMainWindow::makeEntries(const QStringList &wanted)
 {
-    for (QString spec : specs) {
-        if (spec.endsWith(QLatin1Char('/'))) {
-            QVERIFY(QDir(base).mkpath(spec));
+    for (QString item : wanted) {
+        if (item.endsWith(QLatin1Char('/'))) {
+            QVERIFY(QDir(base).mkpath(item));
             continue;
         }
-        const bool unreadable = spec.endsWith(QLatin1Char('!'));
+        const bool unreadable = item.endsWith(QLatin1Char('!'));
         if (unreadable)
-            spec.chop(1);
+            item.chop(1);
         qint64 size = 10;
-        const int sizeAt = spec.lastIndexOf(QLatin1Char('='));
+        const int sizeAt = item.lastIndexOf(QLatin1Char('='));
         if (sizeAt >= 0) {
-            size = spec.mid(sizeAt + 1).toLongLong();
-            spec.truncate(sizeAt);
+            size = item.mid(sizeAt + 1).toLongLong();
+            item.truncate(sizeAt);
         }
-        QFile file(base + QLatin1Char('/') + spec);
+        QFile file(base + QLatin1Char('/') + item);
         QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.fileName()));
         QCOMPARE(file.write(QByteArray(size, 'x')), size);
         file.close();
