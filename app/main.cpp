@@ -1,6 +1,8 @@
+#include "sheetarguments.h"
 #include "wmain.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QStringList>
 
 int main(int argc, char *argv[])
@@ -11,14 +13,18 @@ int main(int argc, char *argv[])
 
     // Takes the toolkit's own options out of argc and argv.
     QApplication app(argc, argv);
+#ifndef Q_OS_WIN
+    // Windows gives every window the program file's own icon; elsewhere the
+    // windows and the desktop's entry for the program are named here.
+    QIcon icon;
+    for (int size : {16, 32, 48, 256})
+        icon.addFile(QStringLiteral(":/app/dravent-%1.png").arg(size));
+    QApplication::setWindowIcon(icon);
+    QGuiApplication::setDesktopFileName(QStringLiteral("dravent"));
+#endif
 
     WMain window;
-
-    // What is left are CUE sheets, in the system's 8-bit encoding.
-    QStringList sheets;
-    for (int i = 1; i < argc; ++i)
-        sheets.append(QString::fromLocal8Bit(argv[i]));
-    window.addFileList(sheets);
+    window.addFileList(sheetArguments(argc, argv));
 
     window.show();
     return app.exec();
