@@ -21,6 +21,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <functional>
 
 #if defined(Q_OS_UNIX)
 #include <sys/resource.h>
@@ -54,16 +55,20 @@ void cpuMs(double *user, double *system)
 
 // Records the gaps between the turns of the event loop: a zero-interval timer
 // fires once per turn, whether the turn is the application's own loop or a
-// processEvents call inside the run.
+// processEvents call inside the run. Also keeps where the longest gap lay, as
+// the log lines there were at its start and at its end.
 class LoopWatch
 {
 public:
+    explicit LoopWatch(std::function<int()> logLines) : logLines(std::move(logLines)) {}
+
     void start()
     {
         clock.start();
         last = 0;
-        longest = 0;
+        lastLines = logLines();
         turns = 0;
+        longest = 0;
         timer.setInterval(0);
         timer.setTimerType(Qt::PreciseTimer);
         QObject::connect(&timer, &QTimer::timeout, [this] { mark(); });
@@ -75,22 +80,35 @@ public:
         timer.stop();
     }
     qint64 longestNs() const { return longest; }
+    qint64 longestStartNs() const { return longestStart; }
+    int longestFirstLine() const { return longestLines.first; }
+    int longestLastLine() const { return longestLines.second; }
     qint64 turnCount() const { return turns; }
 
 private:
     void mark()
     {
         const qint64 now = clock.nsecsElapsed();
-        longest = qMax(longest, now - last);
+        const int lines = logLines();
+        if (now - last > longest) {
+            longest = now - last;
+            longestStart = last;
+            longestLines = {lastLines, lines};
+        }
         last = now;
+        lastLines = lines;
         ++turns;
     }
 
+    std::function<int()> logLines;
     QTimer timer;
     QElapsedTimer clock;
     qint64 last = 0;
-    qint64 longest = 0;
+    int lastLines = 0;
     qint64 turns = 0;
+    qint64 longest = 0;
+    qint64 longestStart = 0;
+    QPair<int, int> longestLines;
 };
 
 } // namespace
@@ -158,7 +176,7 @@ int main(int argc, char *argv[])
 
     const long rssBefore = peakRssKib();
     qint64 runNs = 0;
-    LoopWatch watch;
+    LoopWatch watch([&window] { return window.loglist->count(); });
     QTimer::singleShot(0, &window, [&] {
         boxCloser.start();
         watch.start();
@@ -186,6 +204,13 @@ int main(int argc, char *argv[])
     std::printf("cpu_user_ms=%.1f\n", userMs);
     std::printf("cpu_sys_ms=%.1f\n", systemMs);
     std::printf("max_loop_gap_ms=%.2f\n", watch.longestNs() / 1e6);
+    std::printf("max_loop_gap_start_ms=%.1f\n", watch.longestStartNs() / 1e6);
+    // The gap came after this log line (0: before the first).
+    const int gapLine = watch.longestFirstLine();
+    std::printf("max_loop_gap_after_line=%d: %s\n", gapLine,
+                gapLine > 0 && gapLine <= logLines
+                    ? qPrintable(window.loglist->item(gapLine - 1)->text()) : "");
+    std::printf("max_loop_gap_lines_logged=%d\n", watch.longestLastLine() - gapLine);
     std::printf("loop_turns=%lld\n", watch.turnCount());
     std::printf("log_lines=%d\n", logLines);
     std::printf("result=%s\n", completed ? "ok" : "failed");

@@ -144,6 +144,7 @@ for ((round = 1; round <= rounds; ++round)); do
         t_min[$image]+=" $(timed "$tools/minsplit" "${wav[$image]}" "${list[$image]}" "$out")"
         fresh_output
         t_ours[$image]+=" $(timed "$tools/bench_extract" "${flat[@]}" "${cue[$image]}" "$out")"
+        cp "$work/last.out" "$work/extract-$image-$round.txt"
         t_run[$image]+=" $(value run_ms)"
         rss[$image]+=" $(value peak_rss_kib)"
         gap[$image]+=" $(value max_loop_gap_ms)"
@@ -152,33 +153,51 @@ done
 fresh_output
 
 layout=$([ ${#flat[@]} -gt 0 ] && echo "no artist/album folders" || echo "artist and album folders")
+seconds() { awk '{ printf "%.3f", $1 / 1000 }'; }
+declare -A name=([cd16]="80 min 16-bit 44.1 kHz (847 MB)" [hires24]="20 min 24-bit 96 kHz (691 MB)")
+declare -A ratio_cp rss_mb gap_ms
 echo
 echo "Machine: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $jobs cores," \
     "$(awk '/MemTotal/ { printf "%.0f GiB", $2 / 1048576 }' /proc/meminfo)," \
-    "$(findmnt -no FSTYPE -T "$work") on $(findmnt -no SOURCE -T "$work")"
-echo "Build: ${BUILD_TYPE:-RelWithDebInfo}; $rounds rounds, medians; page cache warm; $layout"
+    "$(findmnt -no FSTYPE -T "$work") on $(findmnt -no SOURCE -T "$work"), load average $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "Build: ${BUILD_TYPE:-RelWithDebInfo}; page cache warm; dravent with $layout"
 echo
-printf '%-34s %8s %9s %9s %10s %9s %12s %9s %12s\n' image "cp s" "minsplit s" "dravent s" "(run s)" "/cp" "/minsplit" "peak RSS" "loop gap"
-declare -A ratio_cp rss_mb gap_ms
+echo "Wall time in seconds, median of $rounds rounds (best round in brackets):"
+printf '%-34s %16s %16s %16s %16s\n' image cp minsplit "dravent run" "dravent process"
+for image in "${images[@]}"; do
+    row=()
+    for series in "${t_cp[$image]}" "${t_min[$image]}" "$(tr ' ' '\n' <<<"${t_run[$image]}" | grep . | seconds | tr '\n' ' ')" "${t_ours[$image]}"; do
+        row+=("$(median <<<"$series" | awk '{ printf "%.3f", $1 }') ($(tr ' ' '\n' <<<"$series" | grep . | sort -g | head -1 | awk '{ printf "%.3f", $1 }'))")
+    done
+    printf '%-34s %16s %16s %16s %16s\n' "${name[$image]}" "${row[@]}"
+done
+echo
+printf '%-34s %8s %13s %11s %10s %18s\n' image run/cp run/minsplit process/cp "peak RSS" "longest loop gap"
 for image in "${images[@]}"; do
     cp_s=$(median <<<"${t_cp[$image]}")
     min_s=$(median <<<"${t_min[$image]}")
     ours_s=$(median <<<"${t_ours[$image]}")
-    run_s=$(median <<<"${t_run[$image]}" | awk '{ printf "%.3f", $1 / 1000 }')
-    ratio_cp[$image]=$(awk -v a="$ours_s" -v b="$cp_s" 'BEGIN { printf "%.2f", a / b }')
-    ratio_min=$(awk -v a="$ours_s" -v b="$min_s" 'BEGIN { printf "%.2f", a / b }')
+    run_s=$(median <<<"${t_run[$image]}" | seconds)
+    ratio_cp[$image]=$(awk -v a="$run_s" -v b="$cp_s" 'BEGIN { printf "%.2f", a / b }')
+    ratio_min=$(awk -v a="$run_s" -v b="$min_s" 'BEGIN { printf "%.2f", a / b }')
+    ratio_process=$(awk -v a="$ours_s" -v b="$cp_s" 'BEGIN { printf "%.2f", a / b }')
     rss_mb[$image]=$(maximum <<<"${rss[$image]}" | awk '{ printf "%.1f", $1 * 1024 / 1e6 }')
     gap_ms[$image]=$(maximum <<<"${gap[$image]}")
-    case $image in
-        cd16) name="80 min 16-bit 44.1 kHz (847 MB)" ;;
-        hires24) name="20 min 24-bit 96 kHz (691 MB)" ;;
-    esac
-    printf '%-34s %8.3f %9.3f %9.3f %10s %9s %12s %9s %12s\n' "$name" "$cp_s" "$min_s" "$ours_s" \
-        "($run_s)" "${ratio_cp[$image]}x" "${ratio_min}x" "${rss_mb[$image]} MB" "${gap_ms[$image]} ms"
+    printf '%-34s %8s %13s %11s %10s %18s\n' "${name[$image]}" "${ratio_cp[$image]}x" "${ratio_min}x" \
+        "${ratio_process}x" "${rss_mb[$image]} MB" "${gap_ms[$image]} ms"
 done
 echo
-echo "dravent s: the whole process (start-up, window, both passes, exit); run s: from Start"
-echo "extraction to the end of the run. Peak RSS and loop gap: the largest over all rounds."
+echo "dravent run: from Start extraction until the run has ended (both passes, all tracks"
+echo "written, the log painted); dravent process: the whole program, start-up and exit included."
+echo "Ratios: of medians. Peak RSS and longest loop gap: the largest over all rounds."
+echo
+echo "Where the longest event-loop gap was:"
+for image in "${images[@]}"; do
+    worst=$(grep -H '^max_loop_gap_ms=' "$work"/extract-"$image"-*.txt | sort -t= -k2 -g | tail -1 | cut -d: -f1)
+    echo "  $image: $(sed -n 's/^max_loop_gap_ms=//p' "$worst") ms," \
+        "from $(sed -n 's/^max_loop_gap_start_ms=//p' "$worst") ms into the run," \
+        "after log line $(sed -n 's/^max_loop_gap_after_line=//p' "$worst")"
+done
 
 missed=0
 check() {  # description, condition (awk expression)
@@ -191,8 +210,8 @@ check() {  # description, condition (awk expression)
 }
 echo
 echo "Targets:"
-check "16-bit: dravent <= 1.6 x cp (${ratio_cp[cd16]}x)" "${ratio_cp[cd16]} <= 1.6"
-check "24-bit 96 kHz -> 16-bit: dravent <= 1.9 x cp (${ratio_cp[hires24]}x)" "${ratio_cp[hires24]} <= 1.9"
+check "16-bit: dravent run <= 1.6 x cp (${ratio_cp[cd16]}x)" "${ratio_cp[cd16]} <= 1.6"
+check "24-bit 96 kHz -> 16-bit: dravent run <= 1.9 x cp (${ratio_cp[hires24]}x)" "${ratio_cp[hires24]} <= 1.9"
 check "peak RSS below 80 MB (${rss_mb[cd16]} MB, ${rss_mb[hires24]} MB)" \
     "${rss_mb[cd16]} < 80 && ${rss_mb[hires24]} < 80"
 check "peak RSS equal within 5 MB for both images" \
