@@ -25,6 +25,7 @@
 
 #if defined(Q_OS_UNIX)
 #include <sys/resource.h>
+#include <time.h>
 #endif
 
 namespace {
@@ -53,10 +54,23 @@ void cpuMs(double *user, double *system)
 #endif
 }
 
+// CPU time of the calling thread in nanoseconds (-1 where unknown): unlike
+// wall time, it does not grow while the machine runs something else.
+qint64 threadCpuNs()
+{
+#if defined(Q_OS_UNIX) && defined(CLOCK_THREAD_CPUTIME_ID)
+    struct timespec now;
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now) == 0)
+        return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+#endif
+    return -1;
+}
+
 // Records the gaps between the turns of the event loop: a zero-interval timer
 // fires once per turn, whether the turn is the application's own loop or a
 // processEvents call inside the run. Also keeps where the longest gap lay, as
-// the log lines there were at its start and at its end.
+// the log lines there were at its start and at its end, and the longest CPU
+// time the GUI thread spent between two turns.
 class LoopWatch
 {
 public:
@@ -66,6 +80,8 @@ public:
     {
         clock.start();
         last = 0;
+        lastCpu = threadCpuNs();
+        longestCpu = 0;
         lastLines = logLines();
         turns = 0;
         longest = 0;
@@ -80,6 +96,7 @@ public:
         timer.stop();
     }
     qint64 longestNs() const { return longest; }
+    qint64 longestCpuNs() const { return lastCpu < 0 ? -1 : longestCpu; }
     qint64 longestStartNs() const { return longestStart; }
     int longestFirstLine() const { return longestLines.first; }
     int longestLastLine() const { return longestLines.second; }
@@ -95,7 +112,10 @@ private:
             longestStart = last;
             longestLines = {lastLines, lines};
         }
+        const qint64 cpu = threadCpuNs();
+        longestCpu = qMax(longestCpu, cpu - lastCpu);
         last = now;
+        lastCpu = cpu;
         lastLines = lines;
         ++turns;
     }
@@ -108,6 +128,8 @@ private:
     qint64 turns = 0;
     qint64 longest = 0;
     qint64 longestStart = 0;
+    qint64 lastCpu = 0;
+    qint64 longestCpu = 0;
     QPair<int, int> longestLines;
 };
 
@@ -204,6 +226,7 @@ int main(int argc, char *argv[])
     std::printf("cpu_user_ms=%.1f\n", userMs);
     std::printf("cpu_sys_ms=%.1f\n", systemMs);
     std::printf("max_loop_gap_ms=%.2f\n", watch.longestNs() / 1e6);
+    std::printf("max_loop_gap_cpu_ms=%.2f\n", watch.longestCpuNs() / 1e6);
     std::printf("max_loop_gap_start_ms=%.1f\n", watch.longestStartNs() / 1e6);
     // The gap came after this log line (0: before the first).
     const int gapLine = watch.longestFirstLine();

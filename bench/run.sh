@@ -135,25 +135,35 @@ for image in "${images[@]}"; do
 done
 
 declare -A t_cp t_min t_ours t_run rss gap
+run_tool() {  # tool image round
+    fresh_output
+    case $1 in
+        cp) t_cp[$2]+=" $(timed cp "${wav[$2]}" "$out/")" ;;
+        minsplit) t_min[$2]+=" $(timed "$tools/minsplit" "${wav[$2]}" "${list[$2]}" "$out")" ;;
+        dravent)
+            t_ours[$2]+=" $(timed "$tools/bench_extract" "${flat[@]}" "${cue[$2]}" "$out")"
+            cp "$work/last.out" "$work/extract-$2-$3.txt"
+            t_run[$2]+=" $(value run_ms)"
+            rss[$2]+=" $(value peak_rss_kib)"
+            gap[$2]+=" $(value max_loop_gap_ms)"
+            ;;
+    esac
+}
+tools_order=(cp minsplit dravent)
 for ((round = 1; round <= rounds; ++round)); do
     echo "Round $round of $rounds ..."
     for image in "${images[@]}"; do
-        fresh_output
-        t_cp[$image]+=" $(timed cp "${wav[$image]}" "$out/")"
-        fresh_output
-        t_min[$image]+=" $(timed "$tools/minsplit" "${wav[$image]}" "${list[$image]}" "$out")"
-        fresh_output
-        t_ours[$image]+=" $(timed "$tools/bench_extract" "${flat[@]}" "${cue[$image]}" "$out")"
-        cp "$work/last.out" "$work/extract-$image-$round.txt"
-        t_run[$image]+=" $(value run_ms)"
-        rss[$image]+=" $(value peak_rss_kib)"
-        gap[$image]+=" $(value max_loop_gap_ms)"
+        # A different tool goes first each round, so a burst of other load on
+        # the machine does not always fall on the same one.
+        for ((i = 0; i < 3; ++i)); do
+            run_tool "${tools_order[(round + i) % 3]}" "$image" "$round"
+        done
     done
 done
 fresh_output
 
 layout=$([ ${#flat[@]} -gt 0 ] && echo "no artist/album folders" || echo "artist and album folders")
-seconds() { awk '{ printf "%.3f", $1 / 1000 }'; }
+seconds() { awk '{ printf "%.3f\n", $1 / 1000 }'; }
 declare -A name=([cd16]="80 min 16-bit 44.1 kHz (847 MB)" [hires24]="20 min 24-bit 96 kHz (691 MB)")
 declare -A ratio_cp rss_mb gap_ms
 echo
@@ -172,7 +182,7 @@ for image in "${images[@]}"; do
     printf '%-34s %16s %16s %16s %16s\n' "${name[$image]}" "${row[@]}"
 done
 echo
-printf '%-34s %8s %13s %11s %10s %18s\n' image run/cp run/minsplit process/cp "peak RSS" "longest loop gap"
+printf '%-34s %8s %13s %11s %10s %26s\n' image run/cp run/minsplit process/cp "peak RSS" "longest loop gap (median)"
 for image in "${images[@]}"; do
     cp_s=$(median <<<"${t_cp[$image]}")
     min_s=$(median <<<"${t_min[$image]}")
@@ -183,13 +193,14 @@ for image in "${images[@]}"; do
     ratio_process=$(awk -v a="$ours_s" -v b="$cp_s" 'BEGIN { printf "%.2f", a / b }')
     rss_mb[$image]=$(maximum <<<"${rss[$image]}" | awk '{ printf "%.1f", $1 * 1024 / 1e6 }')
     gap_ms[$image]=$(maximum <<<"${gap[$image]}")
-    printf '%-34s %8s %13s %11s %10s %18s\n' "${name[$image]}" "${ratio_cp[$image]}x" "${ratio_min}x" \
-        "${ratio_process}x" "${rss_mb[$image]} MB" "${gap_ms[$image]} ms"
+    printf '%-34s %8s %13s %11s %10s %26s\n' "${name[$image]}" "${ratio_cp[$image]}x" "${ratio_min}x" \
+        "${ratio_process}x" "${rss_mb[$image]} MB" "${gap_ms[$image]} ms ($(median <<<"${gap[$image]}" | awk '{ printf "%.2f", $1 }') ms)"
 done
 echo
 echo "dravent run: from Start extraction until the run has ended (both passes, all tracks"
 echo "written, the log painted); dravent process: the whole program, start-up and exit included."
-echo "Ratios: of medians. Peak RSS and longest loop gap: the largest over all rounds."
+echo "Ratios: of medians. Peak RSS and longest loop gap: the largest over all rounds; in"
+echo "brackets the median over the rounds of each run's longest gap."
 echo
 echo "Where the longest event-loop gap was:"
 for image in "${images[@]}"; do
