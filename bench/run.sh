@@ -153,6 +153,8 @@ tools_order=(cp minsplit dravent)
 for ((round = 1; round <= rounds; ++round)); do
     echo "Round $round of $rounds ..."
     for image in "${images[@]}"; do
+        # Read again, in case the kernel let some of the image's pages go.
+        cat "${wav[$image]}" >/dev/null
         # A different tool goes first each round, so a burst of other load on
         # the machine does not always fall on the same one.
         for ((i = 0; i < 3; ++i)); do
