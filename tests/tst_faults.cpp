@@ -397,6 +397,7 @@ void TestFaults::existingLeftAlone_data()
     QTest::newRow("folder") << "folder";
 #ifdef Q_OS_UNIX
     QTest::newRow("link to a file elsewhere") << "link";
+    QTest::newRow("link to nothing") << "dangling";
 #endif
 }
 
@@ -419,12 +420,16 @@ void TestFaults::existingLeftAlone()
         QVERIFY(QDir().mkpath(first));
         watched = first + "/inside.wav";
         QVERIFY(writeFile(watched, "inside"));
-    } else {
+    } else if (kind == "link") {
         QVERIFY(writeFile(elsewhere, "elsewhere"));
         QVERIFY(QFile::link(elsewhere, first));
         watched = elsewhere;
+    } else {
+        // Writing through it would create a file outside the destination.
+        QVERIFY(QFile::link(elsewhere, first));
     }
-    QVERIFY(setModified(watched, longAgo));
+    if (kind != "dangling")
+        QVERIFY(setModified(watched, longAgo));
     const QString watchedBefore = fileState(watched);
     QStringList treeBefore = tree(dest) + QStringList({ "02.wav" });
     treeBefore.sort();
@@ -440,7 +445,8 @@ void TestFaults::existingLeftAlone()
     QVERIFY(run(window).isEmpty());
     QCOMPARE(window.logTexts().count(skipped), 1);
     QCOMPARE(fileState(watched), watchedBefore);
-    QCOMPARE(QFileInfo(first).symLinkTarget(), kind == "link" ? elsewhere : QString());
+    QCOMPARE(QFileInfo(first).symLinkTarget(), kind == "link" || kind == "dangling" ? elsewhere : QString());
+    QCOMPARE(QFileInfo::exists(elsewhere), kind == "link");
     QVERIFY(readFile(second) == trackFile(2, 44100, 588, 412));
     QCOMPARE(tree(dest), treeBefore);
 
