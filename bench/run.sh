@@ -184,7 +184,7 @@ for image in "${images[@]}"; do
     printf '%-34s %16s %16s %16s %16s\n' "${name[$image]}" "${row[@]}"
 done
 echo
-printf '%-34s %8s %13s %11s %10s %26s\n' image run/cp run/minsplit process/cp "peak RSS" "longest loop gap (median)"
+printf '%-34s %8s %13s %11s %14s %10s %26s\n' image run/cp run/minsplit process/cp "best: run/cp" "peak RSS" "longest loop gap (median)"
 for image in "${images[@]}"; do
     cp_s=$(median <<<"${t_cp[$image]}")
     min_s=$(median <<<"${t_min[$image]}")
@@ -195,14 +195,18 @@ for image in "${images[@]}"; do
     ratio_process=$(awk -v a="$ours_s" -v b="$cp_s" 'BEGIN { printf "%.2f", a / b }')
     rss_mb[$image]=$(maximum <<<"${rss[$image]}" | awk '{ printf "%.1f", $1 * 1024 / 1e6 }')
     gap_ms[$image]=$(maximum <<<"${gap[$image]}")
-    printf '%-34s %8s %13s %11s %10s %26s\n' "${name[$image]}" "${ratio_cp[$image]}x" "${ratio_min}x" \
-        "${ratio_process}x" "${rss_mb[$image]} MB" "${gap_ms[$image]} ms ($(median <<<"${gap[$image]}" | awk '{ printf "%.2f", $1 }') ms)"
+    best_run_s=$(tr ' ' '\n' <<<"${t_run[$image]}" | grep . | sort -g | head -1 | seconds)
+    best_cp_s=$(tr ' ' '\n' <<<"${t_cp[$image]}" | grep . | sort -g | head -1)
+    ratio_best=$(awk -v a="$best_run_s" -v b="$best_cp_s" 'BEGIN { printf "%.2f", a / b }')
+    printf '%-34s %8s %13s %11s %14s %10s %26s\n' "${name[$image]}" "${ratio_cp[$image]}x" "${ratio_min}x" \
+        "${ratio_process}x" "${ratio_best}x" "${rss_mb[$image]} MB" \
+        "${gap_ms[$image]} ms ($(median <<<"${gap[$image]}" | awk '{ printf "%.2f", $1 }') ms)"
 done
 echo
 echo "dravent run: from Start extraction until the run has ended (both passes, all tracks"
 echo "written, the log painted); dravent process: the whole program, start-up and exit included."
-echo "Ratios: of medians. Peak RSS and longest loop gap: the largest over all rounds; in"
-echo "brackets the median over the rounds of each run's longest gap."
+echo "Ratios: of medians; best: of the best rounds. Peak RSS and longest loop gap: the"
+echo "largest over all rounds; in brackets the median of each round's longest gap."
 echo
 echo "Where the longest event-loop gap was:"
 for image in "${images[@]}"; do
