@@ -34,7 +34,7 @@ while [ $# -gt 0 ]; do
         --workdir) workparent=$2; shift 2 ;;
         --flat) flat=(--flat); shift ;;
         --keep) keep=true; shift ;;
-        -h|--help) sed -n '2,24p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h|--help) sed -n '2,22p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         *) echo "unknown argument: $1" >&2; exit 1 ;;
     esac
 done
