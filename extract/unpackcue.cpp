@@ -1,9 +1,27 @@
 #include "wmain.h"
 
 #include "cuesheet.h"
+#include "cuesheetparser.h"
 #include "wavereader.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTextStream>
+
+namespace {
+
+// Every failure of a sheet ends the same way: its lines in the log as errors,
+// its list entry marked, and 0 for the caller.
+int sheetFailed(WMain &window, const QString &fname, const QStringList &errorLines)
+{
+    for (const QString &line : errorLines)
+        window.logerror(line);
+    window.selectCue(fname);
+    return 0;
+}
+
+} // namespace
 
 bool WMain::userStopped(const QString &fname)
 {
@@ -17,7 +35,41 @@ bool WMain::userStopped(const QString &fname)
 
 int WMain::unpackCue(const QString &fname, bool checkOnly)
 {
-    Q_UNUSED(fname);
-    Q_UNUSED(checkOnly);
-    return 0;
+    const QString nativeName = QDir::toNativeSeparators(fname);
+    if (!checkOnly)
+        lognormal(tr("Extracting tracks from %1").arg(nativeName));
+
+    QFile file(fname);
+    if (!file.exists())
+        return sheetFailed(*this, fname, {tr("File not found (%1)").arg(nativeName)});
+    if (!file.open(QIODevice::ReadOnly))
+        return sheetFailed(*this, fname, {tr("Cannot open %1 for reading").arg(nativeName)});
+    if (file.size() > maxCueSheetBytes)
+        return sheetFailed(*this, fname, {tr("File %1 is too large").arg(nativeName)});
+
+    // UTF-8 unless a byte-order mark says otherwise; the mark is not text.
+    QTextStream in(&file);
+    CueSheetParser parser(fname);
+    for (;;) {
+        if (userStopped(fname))
+            return 0;
+        const QString line = in.readLine();
+        if (line.isNull())
+            break;
+        if (!parser.parseLine(line))
+            return sheetFailed(*this, fname, parser.errorLines());
+    }
+    if (!parser.finish())
+        return sheetFailed(*this, fname, parser.errorLines());
+    if (userStopped(fname))
+        return 0;
+
+    CueSheet sheet = parser.sheet();
+    WaveReader wav;
+    if (wav.open(sheet.wavPath) <= 0) {
+        // The path as built: a FILE line's path keeps its forward slashes.
+        return sheetFailed(*this, fname,
+                           {nativeName + QLatin1String(": ") + tr("Failed to open %1").arg(sheet.wavPath)});
+    }
+    return checkOnly ? 1 : writeTracks(fname, sheet, wav);
 }

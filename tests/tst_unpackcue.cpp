@@ -1,0 +1,421 @@
+// WMain::unpackCue on a real window: what one sheet leaves in the log and in
+// the CUE list, in check-only mode and up to the WAV source in extracting mode.
+
+#include "wmain.h"
+
+#include <QApplication>
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+#include <QStringConverter>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// The window that tells which kind of line each log line was, which sheets
+// were marked, and that has a hand on the Stop button: pressed while a given
+// log line is being written, as a user would while it shows.
+class RecordingWindow : public WMain
+{
+public:
+    QStringList lines;  // "<kind>: <text>"
+    QStringList marked;
+    QString stopAtLine;
+
+    void lognormal(const QString &s) override
+    {
+        lines.append(QStringLiteral("normal: ") + s);
+        WMain::lognormal(s);
+        if (!stopAtLine.isEmpty() && s.startsWith(stopAtLine))
+            on_actionStop_triggered();
+    }
+    void logerror(const QString &s) override
+    {
+        lines.append(QStringLiteral("error: ") + s);
+        WMain::logerror(s);
+    }
+    void on_actionStop_triggered() override
+    {
+        lines.append(QStringLiteral("stop: Stop!"));
+        WMain::on_actionStop_triggered();
+    }
+    void selectCue(const QString &s_) override
+    {
+        marked.append(s_);
+        WMain::selectCue(s_);
+    }
+};
+
+// Presses Stop during the n-th turn of the event loop from now. Reading a
+// sheet in check-only mode turns the loop once per stop test and nowhere else,
+// so this stops at a chosen check point.
+class StopAtTurn : public QObject
+{
+public:
+    StopAtTurn(WMain &window, int turn)
+        : window(window), turnsLeft(turn)
+    {
+        QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+    }
+
+protected:
+    void customEvent(QEvent *) override
+    {
+        // An event posted while events are delivered waits for the next turn.
+        if (--turnsLeft == 0)
+            window.on_actionStop_triggered();
+        else
+            QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+    }
+
+private:
+    WMain &window;
+    int turnsLeft;
+};
+
+QByteArray wavBytes(int frames)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out.writeRawData("RIFF", 4);
+    out << quint32(36 + frames * 4);
+    out.writeRawData("WAVEfmt ", 8);
+    out << quint32(16) << quint16(1) << quint16(2) << quint32(44100) << quint32(176400)
+        << quint16(4) << quint16(16);
+    out.writeRawData("data", 4);
+    out << quint32(frames * 4);
+    for (int i = 0; i < frames * 2; ++i)
+        out << qint16(i);
+    return bytes;
+}
+
+QByteArray lines(const QStringList &text, const char *lineEnd = "\n")
+{
+    return text.join(QLatin1String(lineEnd)).toUtf8() + lineEnd;
+}
+
+QByteArray utf16(const QStringList &text, QStringConverter::Encoding encoding)
+{
+    auto encode = QStringEncoder(encoding, QStringConverter::Flag::WriteBom);
+    return encode(text.join(QLatin1Char('\n')));
+}
+
+const QStringList validSheet{"PERFORMER \"Band\"", "TITLE \"Album\"", "FILE \"Disc.wav\" WAVE",
+                             "TRACK 01 AUDIO", "INDEX 01 00:00:00"};
+
+} // namespace
+
+class TestUnpackCue : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void oneSheet_data();
+    void oneSheet();
+    void sheetFileChecks_data();
+    void sheetFileChecks();
+    void sheetGrewAfterListing();
+    void stopAtCheckPoint_data();
+    void stopAtCheckPoint();
+
+private:
+    QString write(const QString &name, const QByteArray &bytes) const;
+    QString listed(const QString &path);
+    QStringList logLines() const;
+    QStringList expanded(QStringList expected, const QString &sheet) const;
+    void verifyMarked(const QString &sheet, bool failed) const;
+
+    std::unique_ptr<QTemporaryDir> settingsDir;
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<RecordingWindow> window;
+};
+
+void TestUnpackCue::initTestCase()
+{
+    // CTest gives every test its own settings folder; run by hand, make one.
+    if (qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME")) {
+        settingsDir = std::make_unique<QTemporaryDir>();
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(settingsDir->path()));
+    }
+    QCoreApplication::setOrganizationName(QStringLiteral("Kelvane"));
+    QCoreApplication::setOrganizationDomain(QStringLiteral("kelvane.com"));
+    QCoreApplication::setApplicationName(QStringLiteral("Dravent"));
+    QVERIFY(QFile::exists(QStringLiteral(":/logerror.png")));
+}
+
+void TestUnpackCue::init()
+{
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir->isValid());
+    window = std::make_unique<RecordingWindow>();
+}
+
+void TestUnpackCue::cleanup()
+{
+    window.reset();
+    dir.reset();
+}
+
+QString TestUnpackCue::write(const QString &name, const QByteArray &bytes) const
+{
+    QFile file(dir->filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return QString();
+    return QDir::toNativeSeparators(file.fileName());
+}
+
+// Lists the sheet as the user would and answers its entry's text.
+QString TestUnpackCue::listed(const QString &path)
+{
+    window->addFileList({path});
+    const QString entry = QDir::toNativeSeparators(path);
+    const auto found = window->cuelist->findItems(entry, Qt::MatchExactly);
+    return found.size() == 1 ? entry : QString();
+}
+
+// The recorded lines, after checking that each reached the log.
+QStringList TestUnpackCue::logLines() const
+{
+    const QStringList &recorded = window->lines;
+    if (window->loglist->count() != recorded.size())
+        return {QStringLiteral("log holds %1 lines").arg(window->loglist->count())};
+    for (int row = 0; row < recorded.size(); ++row) {
+        const QString text = window->loglist->item(row)->text();
+        if (!recorded[row].endsWith(QStringLiteral(": ") + text))
+            return {QStringLiteral("log line %1 is %2").arg(row).arg(text)};
+    }
+    return recorded;
+}
+
+// Rows name the sheet's native path <sheet>, its folder <nativedir> in native
+// form and <dir> with forward slashes.
+QStringList TestUnpackCue::expanded(QStringList expected, const QString &sheet) const
+{
+    for (QString &line : expected) {
+        line.replace(QLatin1String("<sheet>"), sheet);
+        line.replace(QLatin1String("<nativedir>"), QDir::toNativeSeparators(dir->path()));
+        line.replace(QLatin1String("<dir>"), dir->path());
+    }
+    return expected;
+}
+
+namespace {
+
+QImage iconImage(const QIcon &icon)
+{
+    return icon.pixmap(QSize(16, 16)).toImage();
+}
+
+} // namespace
+
+// A failed sheet is marked once, through selectCue, with the error icon and
+// selected; a passed one keeps the icon it was listed with.
+void TestUnpackCue::verifyMarked(const QString &sheet, bool failed) const
+{
+    QCOMPARE(window->marked, failed ? QStringList{sheet} : QStringList{});
+    const auto found = window->cuelist->findItems(sheet, Qt::MatchExactly);
+    QCOMPARE(found.size(), 1);
+    QCOMPARE(found.first()->isSelected(), failed);
+    const QImage errorIcon = iconImage(QIcon(QStringLiteral(":/logerror.png")));
+    const QImage blockIcon = iconImage(QIcon(QStringLiteral(":/block.png")));
+    // Told apart only where the two pictures differ.
+    if (errorIcon != blockIcon)
+        QCOMPARE(iconImage(found.first()->icon()), failed ? errorIcon : blockIcon);
+}
+
+void TestUnpackCue::oneSheet_data()
+{
+    QTest::addColumn<bool>("checkOnly");
+    QTest::addColumn<QByteArray>("sheet");
+    QTest::addColumn<QByteArray>("wav");  // Disc.wav beside the sheet; empty: none
+    QTest::addColumn<int>("result");      // -1: extracting mode goes on to the tracks
+    QTest::addColumn<QStringList>("log");
+
+    const QByteArray wav = wavBytes(10);
+    const QStringList nothing;
+
+    QTest::newRow("valid sheet passes and logs nothing")
+        << true << lines(validSheet) << wav << 1 << nothing;
+    QTest::newRow("sheet without tracks passes")
+        << true << lines({"PERFORMER \"Band\"", "TITLE \"Album\""}) << wav << 1 << nothing;
+    QTest::newRow("CRLF line ends") << true << lines(validSheet, "\r\n") << wav << 1 << nothing;
+    QTest::newRow("UTF-8 byte-order mark")
+        << true << QByteArray("\xEF\xBB\xBF") + lines(validSheet) << wav << 1 << nothing;
+    QTest::newRow("UTF-16 little-endian with its mark")
+        << true << utf16(validSheet, QStringConverter::Utf16LE) << wav << 1 << nothing;
+    QTest::newRow("UTF-16 big-endian with its mark")
+        << true << utf16(validSheet, QStringConverter::Utf16BE) << wav << 1 << nothing;
+    QTest::newRow("UTF-8 without a mark")
+        << true << lines({"TITLE \"Ærø\"", QStringLiteral("SONGWRITER \"Ærø\"")}) << wav << 0
+        << QStringList{"error: <sheet>: Invalid line found",
+                       QStringLiteral("error:     SONGWRITER \"Ærø\"")};
+    QTest::newRow("invalid line")
+        << true << lines({"TRACK 01 AUDIO", "  FLAGS DCP", "  PREGAP 00:02:00"}) << wav << 0
+        << QStringList{"error: <sheet>: Invalid line found", "error:     PREGAP 00:02:00"};
+    QTest::newRow("FILE after a track")
+        << true << lines({"TRACK 01 AUDIO", "FILE \"Disc.wav\" WAVE"}) << wav << 0
+        << QStringList{"error: Disc: 'FILE' found after track enlisting"};
+    QTest::newRow("FILE not beside the sheet")
+        << true << lines({"FILE \"C:\\Rips\\Other.wav\" WAVE"}) << wav << 0
+        << QStringList{"error: <sheet>: Cannot find " + QDir::toNativeSeparators("<nativedir>/Other.wav")};
+    QTest::newRow("track without an index at the end")
+        << true << lines({"TRACK 01 AUDIO"}) << wav << 0
+        << QStringList{"error: <sheet>: Track without an index found"};
+    QTest::newRow("no WAV source beside the sheet")
+        << true << lines({"TITLE \"Album\""}) << QByteArray() << 0
+        << QStringList{"error: <sheet>: Failed to open " + QDir::toNativeSeparators("<nativedir>/Disc.wav")};
+    // Named by a FILE line, the path keeps its forward slashes.
+    QTest::newRow("WAV source that is not RIFF WAVE")
+        << true << lines(validSheet) << QByteArray("not a wave file at all, only text ......")
+        << 0 << QStringList{"error: <sheet>: Failed to open <dir>/Disc.wav"};
+    QTest::newRow("extracting: a line first, then on to the tracks")
+        << false << lines(validSheet) << wav << -1
+        << QStringList{"normal: Extracting tracks from <sheet>"};
+    QTest::newRow("extracting: a failure after the first line")
+        << false << lines({"INDEX 01 00:00:00"}) << wav << 0
+        << QStringList{"normal: Extracting tracks from <sheet>",
+                       "error: <sheet>: Index without a track found"};
+}
+
+void TestUnpackCue::oneSheet()
+{
+    QFETCH(bool, checkOnly);
+    QFETCH(QByteArray, sheet);
+    QFETCH(QByteArray, wav);
+    QFETCH(int, result);
+    QFETCH(QStringList, log);
+
+    if (!wav.isEmpty())
+        QVERIFY(!write(QStringLiteral("Disc.wav"), wav).isEmpty());
+    const QString fname = listed(write(QStringLiteral("Disc.cue"), sheet));
+    QVERIFY(!fname.isEmpty());
+
+    const int answer = window->unpackCue(fname, checkOnly);
+    if (result == -1) {
+        // What follows the opened source belongs to the track writer.
+        QVERIFY(logLines().size() >= log.size());
+        QCOMPARE(logLines().mid(0, log.size()), expanded(log, fname));
+        return;
+    }
+    QCOMPARE(answer, result);
+    QCOMPARE(logLines(), expanded(log, fname));
+    verifyMarked(fname, result == 0);
+}
+
+void TestUnpackCue::sheetFileChecks_data()
+{
+    QTest::addColumn<QString>("kind");  // "missing", "folder" or a size in bytes
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("largest sheet read") << "100000" << "";
+    QTest::newRow("gone since listed") << "missing" << "File not found (<sheet>)";
+    QTest::newRow("a folder of that name") << "folder" << "Cannot open <sheet> for reading";
+}
+
+void TestUnpackCue::sheetFileChecks()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, error);
+
+    QVERIFY(!write(QStringLiteral("Disc.wav"), wavBytes(10)).isEmpty());
+    const QString path = dir->filePath(QStringLiteral("Disc.cue"));
+    if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("Disc.cue")));
+    } else {
+        // A REM line pads the sheet to the size wanted.
+        QByteArray bytes = lines({"TITLE \"Album\"", "REM "});
+        const int size = kind == QLatin1String("missing") ? int(bytes.size()) : kind.toInt();
+        bytes.insert(bytes.size() - 1, QByteArray(size - bytes.size(), 'x'));
+        QVERIFY(!write(QStringLiteral("Disc.cue"), bytes).isEmpty());
+    }
+    const QString fname = listed(path);
+    QVERIFY(!fname.isEmpty());
+    if (kind == QLatin1String("missing"))
+        QVERIFY(QFile::remove(path));
+
+    const int answer = window->unpackCue(fname, true);
+    QCOMPARE(answer, error.isEmpty() ? 1 : 0);
+    const QStringList log = error.isEmpty() ? QStringList() : QStringList{"error: " + error};
+    QCOMPARE(logLines(), expanded(log, fname));
+    verifyMarked(fname, answer == 0);
+}
+
+// The list takes sheets of up to 100000 bytes; one that grew after that is
+// refused when it is read.
+void TestUnpackCue::sheetGrewAfterListing()
+{
+    QVERIFY(!write(QStringLiteral("Disc.wav"), wavBytes(10)).isEmpty());
+    QByteArray bytes = lines({"TITLE \"Album\"", "REM "});
+    bytes.insert(bytes.size() - 1, QByteArray(100000 - bytes.size(), 'x'));
+    const QString fname = listed(write(QStringLiteral("Disc.cue"), bytes));
+    QVERIFY(!fname.isEmpty());
+    QVERIFY(!write(QStringLiteral("Disc.cue"), bytes + '\n').isEmpty());
+
+    QCOMPARE(window->unpackCue(fname, true), 0);
+    QCOMPARE(logLines(), QStringList{"error: File " + fname + " is too large"});
+    verifyMarked(fname, true);
+}
+
+void TestUnpackCue::stopAtCheckPoint_data()
+{
+    QTest::addColumn<bool>("checkOnly");
+    QTest::addColumn<QStringList>("sheet");
+    QTest::addColumn<int>("turn");             // 0: not by turns
+    QTest::addColumn<QString>("stopAtLine");   // empty: not at a log line
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QStringList>("log");
+
+    // Stop tests come before each line is read, before the read that finds the
+    // end, and before the WAV source opens: six turns for three lines.
+    const QStringList good{"PERFORMER \"Band\"", "REM x", "TITLE \"Album\""};
+    const QStringList bad{"PERFORMER \"Band\"", "REM x", "TITLE Album"};
+    const QStringList stopped{"stop: Stop!", "error: User termination"};
+
+    QTest::newRow("before the first line") << true << bad << 1 << "" << 0 << stopped;
+    QTest::newRow("before the bad line") << true << bad << 3 << "" << 0 << stopped;
+    QTest::newRow("after the bad line: too late")
+        << true << bad << 4 << "" << 0
+        << QStringList{"error: <sheet>: Invalid line found", "stop: Stop!",
+                       "error:     TITLE Album"};
+    QTest::newRow("before the WAV source opens") << true << good << 5 << "" << 0 << stopped;
+    QTest::newRow("after the sheet: not seen") << true << good << 6 << "" << 1 << QStringList{};
+    QTest::newRow("extracting: at its first line")
+        << false << bad << 0 << "Extracting tracks from" << 0
+        << QStringList{"normal: Extracting tracks from <sheet>"} + stopped;
+}
+
+void TestUnpackCue::stopAtCheckPoint()
+{
+    QFETCH(bool, checkOnly);
+    QFETCH(QStringList, sheet);
+    QFETCH(int, turn);
+    QFETCH(QString, stopAtLine);
+    QFETCH(int, result);
+    QFETCH(QStringList, log);
+
+    QVERIFY(!write(QStringLiteral("Disc.wav"), wavBytes(10)).isEmpty());
+    const QString fname = listed(write(QStringLiteral("Disc.cue"), lines(sheet)));
+    QVERIFY(!fname.isEmpty());
+
+    window->stopAtLine = stopAtLine;
+    std::unique_ptr<StopAtTurn> stop;
+    if (turn > 0)
+        stop = std::make_unique<StopAtTurn>(*window, turn);
+    QCOMPARE(window->unpackCue(fname, checkOnly), result);
+    QCOMPARE(logLines(), expanded(log, fname));
+    verifyMarked(fname, result == 0);
+}
+
+QTEST_MAIN(TestUnpackCue)
+#include "tst_unpackcue.moc"
