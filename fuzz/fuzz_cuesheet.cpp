@@ -98,19 +98,11 @@ void checkSameAsWholeText(const QByteArray &bytes, bool passed, const CueSheetPa
                && a.trackStarts == b.trackStarts && a.trackEnds == b.trackEnds);
 }
 
-// Qt's warnings (a file name with a NUL character in a FILE line) say nothing
-// the checks don't and would drown the fuzzer's own output.
-void dropWarnings(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    if (type == QtCriticalMsg || type == QtFatalMsg)
-        std::fprintf(stderr, "%s\n", qPrintable(message));
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    qInstallMessageHandler(dropWarnings);
+    dropQtWarnings();
     prepareSheetFolder();
     return 0;
 }

@@ -1,7 +1,9 @@
 // Feeds arbitrary bytes to WaveReader as an in-memory source. When it opens,
 // the description must fit the bytes, and reading everything in steps whose
 // sizes come from the input must hand out exactly the frames the source holds,
-// sample for sample as the bytes say.
+// sample for sample as the bytes say. Then the source shrinks under the open
+// reader, as a file cut by another program would: reads must stop at what is
+// left and still hand out only true samples.
 
 #include "fuzzcheck.h"
 #include "wavereader.h"
@@ -61,10 +63,13 @@ void checkDescription(const WaveReader &reader, qint64 sourceSize)
     FUZZ_CHECK(reader.frameCount <= (sourceSize - reader.dataOffset) / frameSize);
 }
 
-void checkReads(WaveReader &reader, const QByteArray &bytes, const uint8_t *data, size_t size)
+// Reads from frame 0 on in steps until nothing comes; returns the frames
+// read. sourceSize: what the source holds now.
+qint64 readAll(WaveReader &reader, const QByteArray &bytes, qint64 sourceSize, Steps &steps)
 {
     const qint64 maxFrames = qMax<qint64>(1, maxSamplesPerRead / reader.channels);
-    Steps steps(data, size);
+    const qint64 frameSize = qint64(reader.channels) * reader.bytesPerSample;
+    const qint64 framesLeft = qBound<qint64>(0, (sourceSize - reader.dataOffset) / frameSize, reader.frameCount);
     std::vector<qint16> out;
     qint64 frame = 0;
     for (;;) {
@@ -73,17 +78,23 @@ void checkReads(WaveReader &reader, const QByteArray &bytes, const uint8_t *data
         out.assign(size_t(count) * size_t(reader.channels), 0);
         const int delivered = reader.read(frame, count, out.data());
         FUZZ_CHECK(delivered >= 0 && delivered <= count);
-        FUZZ_CHECK(frame + delivered <= reader.frameCount);
+        FUZZ_CHECK(frame + delivered <= framesLeft);
         const qint64 samples = qint64(delivered) * reader.channels;
         for (qint64 i = 0; i < samples; ++i)
             FUZZ_CHECK(out[size_t(i)] == expectedSample(bytes, reader, frame * reader.channels + i));
         if (delivered == 0)
             break;
         // Memory never comes up short: a full step unless the audio ends.
-        FUZZ_CHECK(delivered == count || frame + delivered == reader.frameCount);
+        FUZZ_CHECK(delivered == count || frame + delivered == framesLeft);
         frame += delivered;
     }
-    FUZZ_CHECK(frame == reader.frameCount);
+    FUZZ_CHECK(frame == framesLeft);
+    return frame;
+}
+
+void checkReads(WaveReader &reader, const QByteArray &bytes, Steps &steps)
+{
+    FUZZ_CHECK(readAll(reader, bytes, bytes.size(), steps) == reader.frameCount);
 
     qint16 sample[1] = {0x5a5a};
     FUZZ_CHECK(reader.read(-1, 1, sample) == 0);
@@ -93,6 +104,12 @@ void checkReads(WaveReader &reader, const QByteArray &bytes, const uint8_t *data
 
 } // namespace
 
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    dropQtWarnings();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size == 0)
@@ -100,7 +117,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
     QByteArray source = bytes;
     QBuffer buffer(&source);
-    buffer.open(QIODevice::ReadOnly);
+    // Unbuffered: the reader must see the cut below at once.
+    buffer.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
 
     WaveReader reader;
     const int result = reader.open(&buffer);
@@ -110,10 +128,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     checkDescription(reader, qint64(size));
     const qint64 frameCount = reader.frameCount;
     const qint64 dataOffset = reader.dataOffset;
-    checkReads(reader, bytes, data, size);
+    Steps steps(data, size);
+    checkReads(reader, bytes, steps);
 
     // Opening again, with the read buffer already there, describes the same.
     FUZZ_CHECK(reader.open(&buffer) == 1);
     FUZZ_CHECK(reader.frameCount == frameCount && reader.dataOffset == dataOffset);
+
+    // Cut the source somewhere from the start of the audio on; the description
+    // stays as it was read.
+    const qint64 audioBytes = qint64(size) - dataOffset;
+    source.truncate(qsizetype(dataOffset + qint64(data[0] | (data[size / 2] << 8)) % (audioBytes + 1)));
+    readAll(reader, bytes, source.size(), steps);
     return 0;
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QString>
+#include <QtGlobal>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -12,3 +15,13 @@
             std::abort();                                                                          \
         }                                                                                          \
     } while (false)
+
+// Qt's warnings about odd input (a seek past the end, a file name with a NUL
+// character) say nothing the checks don't, and would drown libFuzzer's output.
+inline void dropQtWarnings()
+{
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            std::fprintf(stderr, "%s\n", qPrintable(message));
+    });
+}
