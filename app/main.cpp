@@ -1,3 +1,4 @@
+#include "sheetarguments.h"
 #include "wmain.h"
 
 #include <QApplication>
@@ -23,12 +24,7 @@ int main(int argc, char *argv[])
 #endif
 
     WMain window;
-
-    // What is left are CUE sheets, in the system's 8-bit encoding.
-    QStringList sheets;
-    for (int i = 1; i < argc; ++i)
-        sheets.append(QString::fromLocal8Bit(argv[i]));
-    window.addFileList(sheets);
+    window.addFileList(sheetArguments(argc, argv));
 
     window.show();
     return app.exec();

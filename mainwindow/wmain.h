@@ -18,10 +18,10 @@ public:
     WMain();
     ~WMain() override;
 
-    // Text made usable as a file or folder name.
-    virtual QString cleanFileName(const QString &text);
     // "<file name without its last extension>: ", the start of log lines about a sheet.
     virtual QString logPrefix(const QString &path);
+    // Text made usable as a file or folder name.
+    virtual QString cleanFileName(const QString &text);
 
 public slots:
     virtual void on_actionStartExtraction_triggered();

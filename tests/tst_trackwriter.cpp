@@ -1,0 +1,855 @@
+// Track files written by a whole run on a real window, from generated WAV
+// sources and CUE sheets: their bytes against slices of the source, the
+// folders, names, skipped, overwritten and empty tracks, every stop check
+// point with what it leaves on disk, and the failures of writing.
+
+#include "messageboxcloser.h"
+#include "wmain.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDataStream>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMetaObject>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+#include <functional>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
+namespace {
+
+// --- Fixtures ---------------------------------------------------------------
+
+// The 16-bit value of every sample of the generated sources; it differs from
+// frame to frame and channel to channel, so a slice shows where it came from.
+qint16 sampleAt(qint64 frame, int channel)
+{
+    return qint16(quint16(frame * 13 + channel * 5003 + 1));
+}
+
+QByteArray le32(quint32 value)
+{
+    QByteArray bytes(4, Qt::Uninitialized);
+    qToLittleEndian(value, bytes.data());
+    return bytes;
+}
+
+QByteArray le16(quint16 value)
+{
+    QByteArray bytes(2, Qt::Uninitialized);
+    qToLittleEndian(value, bytes.data());
+    return bytes;
+}
+
+// A RIFF WAVE source of frames frames; 24-bit samples carry the 16-bit value
+// in their upper two bytes and noise in the lowest.
+QByteArray wavSource(int channels, int rate, int bits, qint64 frames)
+{
+    const int sampleBytes = bits / 8;
+    const quint32 dataBytes = quint32(frames * channels * sampleBytes);
+    QByteArray wav;
+    wav.reserve(int(44 + dataBytes));
+    wav += "RIFF" + le32(36 + dataBytes) + "WAVEfmt " + le32(16) + le16(1) + le16(quint16(channels))
+        + le32(quint32(rate)) + le32(quint32(rate * channels * sampleBytes))
+        + le16(quint16(channels * sampleBytes)) + le16(quint16(bits)) + "data" + le32(dataBytes);
+    QByteArray data(int(dataBytes), Qt::Uninitialized);
+    char *out = data.data();
+    for (qint64 f = 0; f < frames; ++f) {
+        for (int c = 0; c < channels; ++c) {
+            if (sampleBytes == 3)
+                *out++ = char(0x5A ^ (f + c));
+            qToLittleEndian<qint16>(sampleAt(f, c), out);
+            out += 2;
+        }
+    }
+    return wav + data;
+}
+
+QByteArray trackHeader(int channels, int rate, quint32 riffSize, quint32 dataSize)
+{
+    return "RIFF" + le32(riffSize) + "WAVEfmt " + le32(16) + le16(1) + le16(quint16(channels))
+        + le32(quint32(rate)) + le32(quint32(rate * channels * 2)) + le16(quint16(channels * 2))
+        + le16(16) + "data" + le32(dataSize);
+}
+
+// The complete track file for frames [start, start + count) of a source.
+QByteArray trackFile(int channels, int rate, qint64 start, qint64 count)
+{
+    QByteArray data(int(count * channels * 2), Qt::Uninitialized);
+    char *out = data.data();
+    for (qint64 f = start; f < start + count; ++f)
+        for (int c = 0; c < channels; ++c, out += 2)
+            qToLittleEndian<qint16>(sampleAt(f, c), out);
+    return trackHeader(channels, rate, quint32(36 + data.size()), quint32(data.size())) + data;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Every file and folder under root, relative, sorted.
+QStringList tree(const QString &root)
+{
+    QStringList entries;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        entries.append(QDir(root).relativeFilePath(it.next()));
+    entries.sort();
+    return entries;
+}
+
+// --- The window -------------------------------------------------------------
+
+// A real window that can press Stop at a chosen moment: at a log line, at
+// the n-th call of cleanFileName (the album performer is the first, the album
+// title the second, each track name one more), or as soon as a condition on
+// disk holds, looked at in every turn of the event loop during the run. In
+// those turns it also notes the largest size a watched file reached.
+class WriterWindow : public WMain
+{
+public:
+    QString stopAtLine;
+    int stopAtCleanCall = 0;
+    std::function<bool()> stopWhen;
+    QString watchedFile;
+    qint64 largestSeen = -1;
+    int cleanCalls = 0;
+    bool stopPressed = false;
+    bool watching = false;
+
+    QString cleanFileName(const QString &text) override
+    {
+        if (++cleanCalls == stopAtCleanCall)
+            pressStop();
+        return WMain::cleanFileName(text);
+    }
+
+    void lognormal(const QString &s) override
+    {
+        if (s == stopAtLine)
+            pressStop();
+        WMain::lognormal(s);
+    }
+
+    // Runs once in every turn of the event loop while watching: a queued
+    // call queued again is not handled until the next turn.
+    void watch()
+    {
+        if (!watching)
+            return;
+        const QFileInfo watched(watchedFile);
+        if (!watchedFile.isEmpty() && watched.exists())
+            largestSeen = qMax(largestSeen, watched.size());
+        if (stopWhen && !stopPressed && stopWhen())
+            pressStop();
+        QMetaObject::invokeMethod(this, [this] { watch(); }, Qt::QueuedConnection);
+    }
+
+    QStringList logTexts() const
+    {
+        QStringList texts;
+        for (int row = 0; row < loglist->count(); ++row)
+            texts.append(loglist->item(row)->text());
+        return texts;
+    }
+
+private:
+    void pressStop()
+    {
+        stopPressed = true;
+        btnStop->click();
+    }
+};
+
+struct Options
+{
+    bool subArtist = false;
+    bool subAlbum = false;
+    bool overwrite = false;
+    QString format = QStringLiteral("%1");
+};
+
+} // namespace
+
+class TestTrackWriter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void tracksMatchSource_data();
+    void tracksMatchSource();
+    void trackAcrossStepBoundary();
+    void folderTable_data();
+    void folderTable();
+    void existingFiles_data();
+    void existingFiles();
+    void emptyTracks();
+    void emptyFormat_data();
+    void emptyFormat();
+    void slashInFormat();
+    void dotDotPerformerStaysInside();
+    void sheetWithoutTracks();
+    void folderFailures_data();
+    void folderFailures();
+    void cannotOpenTrack();
+    void positionsPastTheEnd();
+    void sourceNeverOverwritten_data();
+    void sourceNeverOverwritten();
+    void stopAtCheckPoints_data();
+    void stopAtCheckPoints();
+    void secondRunCompletesStoppedTrack();
+#ifdef Q_OS_UNIX
+    void shortWrite_data();
+    void shortWrite();
+#endif
+
+private:
+    QString sheet(const QString &name, const QStringList &lines);
+    QString namedSheet(const QString &name, const QStringList &lines);
+    void prepare(WriterWindow &window, const Options &options, const QStringList &sheets);
+    QList<MessageBoxCloser::Box> run(WriterWindow &window);
+
+    QTemporaryDir *tmp = nullptr;
+    QString src;  // sheets and their sources
+    QString dest; // the destination folder
+};
+
+void TestTrackWriter::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+void TestTrackWriter::init()
+{
+    tmp = new QTemporaryDir;
+    QVERIFY(tmp->isValid());
+    src = tmp->filePath(QStringLiteral("src"));
+    dest = tmp->filePath(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(src));
+    QVERIFY(QDir().mkpath(dest));
+}
+
+void TestTrackWriter::cleanup()
+{
+    delete tmp;
+    tmp = nullptr;
+}
+
+// Writes a sheet into the source folder and answers its path.
+QString TestTrackWriter::sheet(const QString &name, const QStringList &lines)
+{
+    const QString path = src + QLatin1Char('/') + name + QStringLiteral(".cue");
+    writeFile(path, lines.join(QLatin1Char('\n')).toUtf8() + '\n');
+    return path;
+}
+
+// A sheet with album names, so its tracks need no folder unless asked for.
+QString TestTrackWriter::namedSheet(const QString &name, const QStringList &lines)
+{
+    return sheet(name, QStringList({ "PERFORMER \"Band\"", "TITLE \"Disc\"" }) + lines);
+}
+
+void TestTrackWriter::prepare(WriterWindow &window, const Options &options,
+                              const QStringList &sheets)
+{
+    window.destPath->setText(dest);
+    window.subArtist->setChecked(options.subArtist);
+    window.subAlbum->setChecked(options.subAlbum);
+    window.cbOverwrite->setChecked(options.overwrite);
+    window.trackFormat->setEditText(options.format);
+    window.addFileList(sheets);
+}
+
+QList<MessageBoxCloser::Box> TestTrackWriter::run(WriterWindow &window)
+{
+    MessageBoxCloser closer;
+    window.stopPressed = false;
+    window.cleanCalls = 0;
+    window.watching = true;
+    QMetaObject::invokeMethod(&window, [&window] { window.watch(); }, Qt::QueuedConnection);
+    window.actionStartExtraction->trigger();
+    window.watching = false;
+    return closer.boxes;
+}
+
+// --- Samples ----------------------------------------------------------------
+
+void TestTrackWriter::tracksMatchSource_data()
+{
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<int>("bits");
+    QTest::addColumn<qint64>("frames");
+    QTest::addColumn<QStringList>("indexLines"); // per track, its INDEX lines
+    QTest::addColumn<QList<qint64>>("spans");    // start, count per track
+
+    // INDEX 00 ends the previous track; the pregap goes to no file.
+    QTest::newRow("16-bit stereo 44100")
+        << 2 << 44100 << 16 << qint64(3 * 44100)
+        << QStringList({ "INDEX 01 00:00:00", "INDEX 00 00:01:00|INDEX 01 00:01:10",
+                         "INDEX 01 00:02:00" })
+        << QList<qint64>({ 0, 44100, 44100 + 5880, 88200 - 44100 - 5880, 88200, 44100 });
+    QTest::newRow("24-bit stereo keeps the upper 16 bits")
+        << 2 << 44100 << 24 << qint64(2000)
+        << QStringList({ "INDEX 01 00:00:00", "INDEX 01 00:00:01" })
+        << QList<qint64>({ 0, 588, 588, 2000 - 588 });
+    QTest::newRow("mono 22050")
+        << 1 << 22050 << 16 << qint64(1000)
+        << QStringList({ "INDEX 01 00:00:00", "INDEX 01 00:00:02" })
+        << QList<qint64>({ 0, 588, 588, 1000 - 588 });
+    QTest::newRow("32000 Hz truncates")
+        << 2 << 32000 << 16 << qint64(2000)
+        << QStringList({ "INDEX 01 00:00:01", "INDEX 01 00:00:02" })
+        << QList<qint64>({ 426, 853 - 426, 853, 2000 - 853 });
+}
+
+void TestTrackWriter::tracksMatchSource()
+{
+    QFETCH(int, channels);
+    QFETCH(int, rate);
+    QFETCH(int, bits);
+    QFETCH(qint64, frames);
+    QFETCH(QStringList, indexLines);
+    QFETCH(QList<qint64>, spans);
+
+    QVERIFY(writeFile(src + "/disc.wav", wavSource(channels, rate, bits, frames)));
+    QStringList lines = { "PERFORMER \"Band\"", "TITLE \"Disc\"", "FILE \"disc.wav\" WAVE" };
+    for (int i = 0; i < indexLines.size(); ++i) {
+        lines.append(QStringLiteral("TRACK %1 AUDIO").arg(i + 1, 2, 10, QLatin1Char('0')));
+        lines += indexLines[i].split('|');
+    }
+    WriterWindow window;
+    prepare(window, {}, { sheet("disc", lines) });
+
+    QVERIFY(run(window).isEmpty());
+    QCOMPARE(window.logTexts().last(), QStringLiteral("Extraction completed ----------------"));
+    for (int i = 0; i < indexLines.size(); ++i) {
+        const QString path = dest + QStringLiteral("/%1.wav").arg(i + 1, 2, 10, QLatin1Char('0'));
+        const qint64 start = spans[2 * i];
+        const qint64 count = spans[2 * i + 1];
+        if (count <= 0) {
+            QVERIFY2(!QFile::exists(path), qPrintable(path));
+            continue;
+        }
+        const QByteArray written = readFile(path);
+        QCOMPARE(written.size(), int(44 + count * channels * 2));
+        QCOMPARE(written.left(44), trackHeader(channels, rate, quint32(36 + count * channels * 2),
+                                               quint32(count * channels * 2)));
+        QVERIFY2(written == trackFile(channels, rate, start, count), qPrintable(path));
+    }
+}
+
+// One frame more than one step holds: the second step carries it.
+void TestTrackWriter::trackAcrossStepBoundary()
+{
+    const qint64 frames = 2097152 + 1;
+    QVERIFY(writeFile(src + "/big.wav", wavSource(2, 44100, 16, 588 + frames)));
+    WriterWindow window;
+    // The track starts one CD frame in, so its steps are not the source's.
+    prepare(window, {}, { namedSheet("big", { "FILE \"big.wav\" WAVE", "TRACK 01 AUDIO",
+                                              "INDEX 01 00:00:00", "TRACK 02 AUDIO",
+                                              "INDEX 01 00:00:01" }) });
+
+    QVERIFY(run(window).isEmpty());
+    QVERIFY(readFile(dest + "/01.wav") == trackFile(2, 44100, 0, 588));
+    QVERIFY(readFile(dest + "/02.wav") == trackFile(2, 44100, 588, frames));
+}
+
+// --- Folders and names ------------------------------------------------------
+
+void TestTrackWriter::folderTable_data()
+{
+    QTest::addColumn<bool>("subArtist");
+    QTest::addColumn<bool>("subAlbum");
+    QTest::addColumn<bool>("named"); // PERFORMER and TITLE given, else "Various"
+    QTest::addColumn<QString>("track");
+
+    const QString v = QStringLiteral("Various (No information)");
+    QTest::newRow("artists, albums") << true << true << true << "Band/Disc/Disc 01.wav";
+    QTest::newRow("artists") << true << false << true << "Band/Disc 01.wav";
+    QTest::newRow("artists, unnamed") << true << false << false << v + "/cd1/cd1 01.wav";
+    QTest::newRow("albums") << false << true << true << "Band - Disc/Band - Disc 01.wav";
+    QTest::newRow("albums, unnamed") << false << true << false << "cd1/cd1 01.wav";
+    QTest::newRow("none") << false << false << true << "Disc 01.wav";
+    QTest::newRow("none, unnamed") << false << false << false << "cd1/cd1 01.wav";
+}
+
+void TestTrackWriter::folderTable()
+{
+    QFETCH(bool, subArtist);
+    QFETCH(bool, subAlbum);
+    QFETCH(bool, named);
+    QFETCH(QString, track);
+
+    QVERIFY(writeFile(src + "/cd1.wav", wavSource(2, 44100, 16, 10)));
+    QStringList lines = { "FILE \"cd1.wav\" WAVE", "TRACK 01 AUDIO", "INDEX 01 00:00:00" };
+    if (named)
+        lines = QStringList({ "PERFORMER \"Band\"", "TITLE \"Disc\"" }) + lines;
+    WriterWindow window;
+    Options options;
+    options.subArtist = subArtist;
+    options.subAlbum = subAlbum;
+    options.format = QStringLiteral("%4 %1");
+    prepare(window, options, { sheet("cd1", lines) });
+
+    QVERIFY(run(window).isEmpty());
+    QStringList expected;
+    const QStringList parts = track.split('/');
+    for (int depth = 1; depth <= parts.size(); ++depth)
+        expected.append(parts.mid(0, depth).join('/'));
+    expected.sort();
+    QCOMPARE(tree(dest), expected);
+    QVERIFY(readFile(dest + '/' + track) == trackFile(2, 44100, 0, 10));
+}
+
+void TestTrackWriter::existingFiles_data()
+{
+    QTest::addColumn<bool>("overwrite");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("replaced");
+
+    QTest::newRow("skipped") << false << "Skipping existing file %1" << false;
+    QTest::newRow("overwritten") << true << "Overwriting existing file %1" << true;
+}
+
+void TestTrackWriter::existingFiles()
+{
+    QFETCH(bool, overwrite);
+    QFETCH(QString, line);
+    QFETCH(bool, replaced);
+
+    QVERIFY(writeFile(src + "/disc.wav", wavSource(2, 44100, 16, 1000)));
+    const QString existing = dest + "/02.wav";
+    QVERIFY(writeFile(existing, "older"));
+    WriterWindow window;
+    Options options;
+    options.overwrite = overwrite;
+    prepare(window, options,
+            { namedSheet("disc", { "FILE \"disc.wav\" WAVE", "TRACK 01 AUDIO", "INDEX 01 00:00:00",
+                              "TRACK 02 AUDIO", "INDEX 01 00:00:01" }) });
+
+    QVERIFY(run(window).isEmpty());
+    QVERIFY(window.logTexts().contains("disc: " + line.arg(QDir::toNativeSeparators(existing))));
+    QVERIFY(readFile(dest + "/01.wav") == trackFile(2, 44100, 0, 588));
+    QVERIFY(readFile(existing) == (replaced ? trackFile(2, 44100, 588, 412) : QByteArray("older")));
+    QCOMPARE(window.cuelist->count(), 0);
+}
+
+// A track of no length, or of a negative one, gets two lines and no file; the
+// sheet still succeeds.
+void TestTrackWriter::emptyTracks()
+{
+    QVERIFY(writeFile(src + "/disc.wav", wavSource(2, 44100, 16, 2000)));
+    WriterWindow window;
+    prepare(window, {},
+            { namedSheet("disc", { "FILE \"disc.wav\" WAVE", "TRACK 01 AUDIO", "INDEX 01 00:00:01",
+                              "TRACK 02 AUDIO", "INDEX 00 00:00:01", "INDEX 01 00:00:02",
+                              "TRACK 03 AUDIO", "INDEX 01 00:00:01" }) });
+
+    QVERIFY(run(window).isEmpty());
+    const QStringList log = window.logTexts();
+    const QString first = QDir::toNativeSeparators(dest + "/01.wav");
+    const QString second = QDir::toNativeSeparators(dest + "/02.wav");
+    QCOMPARE(log.mid(log.indexOf("disc: Warning in file " + first), 2),
+             QStringList({ "disc: Warning in file " + first, "disc: No track data, size=0" }));
+    QCOMPARE(log.mid(log.indexOf("disc: Warning in file " + second), 2),
+             QStringList({ "disc: Warning in file " + second, "disc: No track data, size=-588" }));
+    QVERIFY(!QFile::exists(dest + "/01.wav"));
+    QVERIFY(!QFile::exists(dest + "/02.wav"));
+    QVERIFY(readFile(dest + "/03.wav") == trackFile(2, 44100, 588, 2000 - 588));
+    QVERIFY(log.contains(QDir::toNativeSeparators(src + "/disc.cue") + ": Extraction successful"));
+}
+
+void TestTrackWriter::emptyFormat_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<bool>("overwrite");
+    QTest::addColumn<int>("holdsTrack");
+    QTest::addColumn<QString>("repeatLine");
+
+    QTest::newRow("empty, keep the first") << "" << false << 1 << "Skipping existing file %1";
+    QTest::newRow("blanks, keep the last") << "   " << true << 3 << "Overwriting existing file %1";
+}
+
+void TestTrackWriter::emptyFormat()
+{
+    QFETCH(QString, format);
+    QFETCH(bool, overwrite);
+    QFETCH(int, holdsTrack);
+    QFETCH(QString, repeatLine);
+
+    QVERIFY(writeFile(src + "/disc.wav", wavSource(2, 44100, 16, 3 * 588)));
+    WriterWindow window;
+    Options options;
+    options.format = format;
+    options.overwrite = overwrite;
+    prepare(window, options,
+            { namedSheet("disc", { "FILE \"disc.wav\" WAVE", "TRACK 01 AUDIO", "INDEX 01 00:00:00",
+                              "TRACK 02 AUDIO", "INDEX 01 00:00:01", "TRACK 03 AUDIO",
+                              "INDEX 01 00:00:02" }) });
+
+    QVERIFY(run(window).isEmpty());
+    QCOMPARE(tree(dest), QStringList({ ".wav" }));
+    const QString shown = "disc: " + repeatLine.arg(QDir::toNativeSeparators(dest + "/.wav"));
+    QCOMPARE(window.logTexts().count(shown), 2);
+    QVERIFY(readFile(dest + "/.wav") == trackFile(2, 44100, (holdsTrack - 1) * 588, 588));
+}
+
+// The format cannot make folders, and a performer that brings in "%3" gets
+// the title there.
+void TestTrackWriter::slashInFormat()
+{
+    QVERIFY(writeFile(src + "/disc.wav", wavSource(2, 44100, 16, 10)));
+    WriterWindow window;
+    Options options;
+    options.format = QStringLiteral("%2/%3");
+    prepare(window, options,
+            { namedSheet("disc", { "FILE \"disc.wav\" WAVE", "TRACK 01 AUDIO", "PERFORMER \"A %3\"",
+                              "TITLE \"Song\"", "INDEX 01 00:00:00" }) });
+
+    QVERIFY(run(window).isEmpty());
+    QCOMPARE(tree(dest), QStringList({ "A Song-Song.wav" }));
+}
+
+void TestTrackWriter::dotDotPerformerStaysInside()
+{
+    QVERIFY(writeFile(src + "/disc.wav", wavSource(2, 44100, 16, 10)));
+    WriterWindow window;
+    Options options;
+    options.subArtist = true;
+    options.subAlbum = true;
+    prepare(window, options,
+            { sheet("disc", { "PERFORMER \"..\"", "TITLE \"..\"", "FILE \"disc.wav\" WAVE",
+                              "TRACK 01 AUDIO", "INDEX 01 00:00:00" }) });
+
+    QVERIFY(run(window).isEmpty());
+    QCOMPARE(tree(tmp->path()), QStringList({ "out", "out/__", "out/__/__", "out/__/__/01.wav",
+                                              "src", "src/disc.cue", "src/disc.wav" }));
+}
+
+void TestTrackWriter::sheetWithoutTracks()
+{
+    QVERIFY(writeFile(src + "/disc.wav", wavSource(2, 44100, 16, 10)));
+    WriterWindow window;
+    Options options;
+    options.subArtist = true;
+    options.subAlbum = true;
+    const QString cue = sheet("disc", { "PERFORMER \"Band\"", "TITLE \"Disc\"",
+                                        "FILE \"disc.wav\" WAVE" });
+    prepare(window, options, { cue });
+
+    QVERIFY(run(window).isEmpty());
+    QCOMPARE(tree(dest), QStringList({ "Band", "Band/Disc" }));
+    QVERIFY(window.logTexts().contains(QDir::toNativeSeparators(cue) + ": Extraction successful"));
+    QCOMPARE(window.cuelist->count(), 0);
+}
+
+// --- Failures ---------------------------------------------------------------
+
+void TestTrackWriter::folderFailures_data()
+{
+    QTest::addColumn<QString>("performer");
+    QTest::addColumn<QString>("blocker"); // a file put in the way, or empty
+    QTest::addColumn<QString>("folder");  // the folder that cannot be made
+    QTest::addColumn<bool>("sheetPrefix"); // path prefix, else the sheet's name
+
+    // Too long a name fails mkdir for anyone, root included.
+    const QString longName(300, QLatin1Char('a'));
+    QTest::newRow("artist folder") << longName << QString() << longName << true;
+    QTest::newRow("album folder inside a file") << "Band" << "Band" << "Band/Disc" << false;
+}
+
+void TestTrackWriter::folderFailures()
+{
+    QFETCH(QString, performer);
+    QFETCH(QString, blocker);
+    QFETCH(QString, folder);
+    QFETCH(bool, sheetPrefix);
+
+    QVERIFY(writeFile(src + "/disc.wav", wavSource(2, 44100, 16, 10)));
+    if (!blocker.isEmpty())
+        QVERIFY(writeFile(dest + '/' + blocker, "a file"));
+    WriterWindow window;
+    Options options;
+    options.subArtist = true;
+    options.subAlbum = true;
+    const QString cue = sheet("disc", { "PERFORMER \"" + performer + "\"", "TITLE \"Disc\"",
+                                        "FILE \"disc.wav\" WAVE", "TRACK 01 AUDIO",
+                                        "INDEX 01 00:00:00" });
+    prepare(window, options, { cue });
+
+    const QList<MessageBoxCloser::Box> boxes = run(window);
+    const QString prefix = sheetPrefix ? QDir::toNativeSeparators(cue) + ": " : "disc: ";
+    const QStringList log = window.logTexts();
+    QCOMPARE(log.at(log.size() - 2),
+             prefix + "Cannot create directory " + QDir::toNativeSeparators(dest + '/' + folder));
+    QCOMPARE(log.last(), QStringLiteral("Extraction failed ----------------"));
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY(boxes[0].text.startsWith("An error occured during extraction."));
+    QVERIFY(window.cuelist->item(0)->isSelected());
+}
+
+void TestTrackWriter::cannotOpenTrack()
+{
+    QVERIFY(writeFile(src + "/disc.wav", wavSource(2, 44100, 16, 10)));
+    WriterWindow window;
+    Options options;
+    options.format = QString(300, QLatin1Char('t'));
+    prepare(window, options, { namedSheet("disc", { "FILE \"disc.wav\" WAVE", "TRACK 01 AUDIO",
+                                               "INDEX 01 00:00:00" }) });
+
+    QCOMPARE(run(window).size(), 1);
+    const QStringList log = window.logTexts();
+    QCOMPARE(log.at(log.size() - 2), "disc: Cannot write file "
+                 + QDir::toNativeSeparators(dest + '/' + options.format + ".wav"));
+    QVERIFY(tree(dest).isEmpty());
+}
+
+// The sheet reaches past the audio: the track ends where the audio does, and
+// its header says so.
+void TestTrackWriter::positionsPastTheEnd()
+{
+    QVERIFY(writeFile(src + "/disc.wav", wavSource(2, 44100, 16, 1000)));
+    WriterWindow window;
+    prepare(window, {}, { namedSheet("disc", { "FILE \"disc.wav\" WAVE", "TRACK 01 AUDIO",
+                                          "INDEX 01 00:00:01", "TRACK 02 AUDIO",
+                                          "INDEX 01 00:00:10", "TRACK 03 AUDIO",
+                                          "INDEX 01 00:00:20" }) });
+
+    QVERIFY(run(window).isEmpty());
+    QVERIFY(readFile(dest + "/01.wav") == trackFile(2, 44100, 588, 1000 - 588));
+    // Starts past the end: a header and no samples.
+    QVERIFY(readFile(dest + "/02.wav") == trackFile(2, 44100, 0, 0));
+    QVERIFY(!QFile::exists(dest + "/03.wav")); // ends at the audio's end, before its start
+    const QStringList log = window.logTexts();
+    QVERIFY(log.contains("disc: Track ends early: the audio holds only 412 of 5292 frames"));
+    QVERIFY(log.contains("disc: Track ends early: the audio holds only 0 of 5880 frames"));
+    QCOMPARE(log.last(), QStringLiteral("Extraction completed ----------------"));
+}
+
+void TestTrackWriter::sourceNeverOverwritten_data()
+{
+    QTest::addColumn<bool>("overwrite");
+    QTest::newRow("overwriting off") << false;
+    QTest::newRow("overwriting on") << true;
+}
+
+// A sheet kept in the destination whose track is named like its source.
+void TestTrackWriter::sourceNeverOverwritten()
+{
+    QFETCH(bool, overwrite);
+
+    const QByteArray source = wavSource(2, 44100, 16, 1000);
+    QVERIFY(writeFile(dest + "/Disc.wav", source));
+    const QString cue = dest + "/disc.cue";
+    QVERIFY(writeFile(cue, "TITLE \"Disc\"\nFILE \"Disc.wav\" WAVE\nTRACK 01 AUDIO\n"
+                           "INDEX 01 00:00:00\n"));
+    WriterWindow window;
+    Options options;
+    options.overwrite = overwrite;
+    options.format = QStringLiteral("%4");
+    prepare(window, options, { cue });
+
+    const QList<MessageBoxCloser::Box> boxes = run(window);
+    QVERIFY(readFile(dest + "/Disc.wav") == source);
+    const QString shown = QDir::toNativeSeparators(dest + "/Disc.wav");
+    if (overwrite) {
+        QVERIFY(window.logTexts().contains("disc: Cannot write file " + shown));
+        QCOMPARE(boxes.size(), 1);
+    } else {
+        QVERIFY(window.logTexts().contains("disc: Skipping existing file " + shown));
+        QVERIFY(boxes.isEmpty());
+    }
+}
+
+// --- Stop -------------------------------------------------------------------
+
+void TestTrackWriter::stopAtCheckPoints_data()
+{
+    QTest::addColumn<QString>("how");        // "clean N", "line TEXT" or "disk CONDITION"
+    QTest::addColumn<bool>("existing");      // 02.wav is there before the run, overwriting on
+    QTest::addColumn<QStringList>("tail");   // the last lines of the log
+    QTest::addColumn<qint64>("largest");     // the largest size 02.wav reached, -1: never there
+    QTest::addColumn<QStringList>("after");  // what the destination then holds
+
+    const QStringList folders = { "Band", "Band/Disc" };
+    const QStringList firstTrack = folders + QStringList({ "Band/Disc/01.wav" });
+    const QStringList beforeTracks = { "Extracting tracks from <cue>", "Stop!", "User termination" };
+    const QStringList afterFirst = { "disc: Writing <01>...", "Stop!", "User termination" };
+    QTest::newRow("after cleaning") << "clean 1" << false << beforeTracks << qint64(-1)
+                                    << QStringList();
+    QTest::newRow("after the artist folder") << "disk artist" << false << beforeTracks
+                                             << qint64(-1) << QStringList({ "Band" });
+    QTest::newRow("after the first name") << "clean 3" << false << beforeTracks << qint64(-1)
+                                          << folders;
+    QTest::newRow("after the second name, file kept")
+        << "clean 4" << true << afterFirst << qint64(5)
+        << firstTrack + QStringList({ "Band/Disc/02.wav" });
+    QTest::newRow("just before opening, file kept")
+        << "line Overwriting" << true
+        << QStringList({ "Stop!", "disc: Overwriting existing file <02>", "User termination" })
+        << qint64(5) << firstTrack + QStringList({ "Band/Disc/02.wav" });
+    QTest::newRow("right after opening") << "disk opened" << false << afterFirst << qint64(0)
+                                         << firstTrack;
+    QTest::newRow("after the header")
+        << "line Writing" << false
+        << QStringList({ "Stop!", "disc: Writing <02>...", "User termination" }) << qint64(44)
+        << firstTrack;
+    QTest::newRow("after a block")
+        << "disk samples" << false
+        << QStringList({ "disc: Writing <02>...", "Stop!", "User termination" })
+        << qint64(44 + 1412 * 4) << firstTrack;
+}
+
+void TestTrackWriter::stopAtCheckPoints()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, existing);
+    QFETCH(QStringList, tail);
+    QFETCH(qint64, largest);
+    QFETCH(QStringList, after);
+
+    QVERIFY(writeFile(src + "/disc.wav", wavSource(2, 44100, 16, 2000)));
+    const QString first = dest + "/Band/Disc/01.wav";
+    const QString second = dest + "/Band/Disc/02.wav";
+    if (existing) {
+        QVERIFY(QDir().mkpath(dest + "/Band/Disc"));
+        QVERIFY(writeFile(second, "older"));
+    }
+    WriterWindow window;
+    Options options;
+    options.subArtist = true;
+    options.subAlbum = true;
+    options.overwrite = existing;
+    const QString cue = sheet("disc", { "PERFORMER \"Band\"", "TITLE \"Disc\"",
+                                        "FILE \"disc.wav\" WAVE", "TRACK 01 AUDIO",
+                                        "INDEX 01 00:00:00", "TRACK 02 AUDIO",
+                                        "INDEX 01 00:00:01" });
+    prepare(window, options, { cue });
+    for (QString &line : tail) {
+        line.replace("<cue>", QDir::toNativeSeparators(cue));
+        line.replace("<01>", QDir::toNativeSeparators(first));
+        line.replace("<02>", QDir::toNativeSeparators(second));
+    }
+
+    const QString kind = how.section(' ', 0, 0);
+    const QString what = how.section(' ', 1);
+    if (kind == "clean") {
+        window.stopAtCleanCall = what.toInt();
+    } else if (kind == "line") {
+        window.stopAtLine = tail[1];
+    } else if (what == "artist") {
+        window.stopWhen = [this] { return QFileInfo(dest + "/Band").isDir(); };
+    } else if (what == "opened") {
+        window.stopWhen = [second] { return QFileInfo::exists(second); };
+    } else {
+        window.stopWhen = [second] { return QFileInfo(second).size() > 44; };
+    }
+    window.watchedFile = second;
+
+    QVERIFY(run(window).isEmpty());
+    const QStringList log = window.logTexts();
+    QCOMPARE(log.mid(log.size() - 3), tail);
+    QCOMPARE(log.count("Stop!"), 1);
+    QCOMPARE(window.largestSeen, largest);
+    QCOMPARE(tree(dest), after);
+    if (after.contains("Band/Disc/01.wav"))
+        QVERIFY(readFile(first) == trackFile(2, 44100, 0, 588));
+    if (existing)
+        QCOMPARE(readFile(second), QByteArray("older"));
+    QVERIFY(window.cuelist->item(0)->isSelected());
+    QVERIFY(window.actionStartExtraction->isEnabled());
+}
+
+// A stopped track leaves no file behind, so a later run that skips existing
+// files writes it.
+void TestTrackWriter::secondRunCompletesStoppedTrack()
+{
+    const qint64 frames = 2097152 + 100;
+    QVERIFY(writeFile(src + "/disc.wav", wavSource(2, 44100, 16, 588 + frames)));
+    WriterWindow window;
+    prepare(window, {}, { namedSheet("disc", { "FILE \"disc.wav\" WAVE", "TRACK 01 AUDIO",
+                                          "INDEX 01 00:00:00", "TRACK 02 AUDIO",
+                                          "INDEX 01 00:00:01" }) });
+    const QString second = dest + "/02.wav";
+    window.stopWhen = [second] { return QFileInfo(second).size() > 44; };
+
+    QVERIFY(run(window).isEmpty());
+    QCOMPARE(window.logTexts().last(), QStringLiteral("User termination"));
+    QCOMPARE(tree(dest), QStringList({ "01.wav" }));
+
+    window.stopWhen = nullptr;
+    QVERIFY(run(window).isEmpty());
+    QVERIFY(window.logTexts().contains("disc: Skipping existing file "
+                                       + QDir::toNativeSeparators(dest + "/01.wav")));
+    QVERIFY(readFile(dest + "/01.wav") == trackFile(2, 44100, 0, 588));
+    QVERIFY(readFile(second) == trackFile(2, 44100, 588, frames));
+    QCOMPARE(window.logTexts().last(), QStringLiteral("Extraction completed ----------------"));
+}
+
+#ifdef Q_OS_UNIX
+// A file size limit makes the disk "full" after limit bytes of a file.
+void TestTrackWriter::shortWrite_data()
+{
+    QTest::addColumn<int>("limit");
+    QTest::newRow("during the samples") << 1044;
+    QTest::newRow("during the header") << 20;
+}
+
+void TestTrackWriter::shortWrite()
+{
+    QFETCH(int, limit);
+
+    QVERIFY(writeFile(src + "/disc.wav", wavSource(2, 44100, 16, 2000)));
+    WriterWindow window;
+    prepare(window, {}, { namedSheet("disc", { "FILE \"disc.wav\" WAVE", "TRACK 01 AUDIO",
+                                          "INDEX 01 00:00:00" }) });
+
+    struct rlimit saved;
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct rlimit limited = saved;
+    limited.rlim_cur = rlim_t(limit);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const QList<MessageBoxCloser::Box> boxes = run(window);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    const QStringList log = window.logTexts();
+    QCOMPARE(log.at(log.size() - 2), "disc: Error writing "
+                 + QDir::toNativeSeparators(dest + "/01.wav") + " (check disk space?)");
+    QCOMPARE(log.last(), QStringLiteral("Extraction failed ----------------"));
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY(tree(dest).isEmpty());
+}
+#endif
+
+QTEST_MAIN(TestTrackWriter)
+#include "tst_trackwriter.moc"
