@@ -2,8 +2,10 @@
 // decoded and split into lines by a QTextStream as the window reads a sheet
 // file, then applies the end-of-sheet rules. A passed sheet must be whole
 // (parallel track lists, every track started, only the last one open); a
-// failed one must say why. Parsing the decoded text at once must agree.
+// failed one must say why. Parsing the decoded text at once must agree, and
+// the positions must turn into the sample frames exact arithmetic gives.
 
+#include "cdtime.h"
 #include "cuesheet.h"
 #include "cuesheetparser.h"
 #include "fuzzcheck.h"
@@ -17,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
 namespace {
 
@@ -43,6 +46,19 @@ void prepareSheetFolder()
     }
 }
 
+// What the extraction does with a position: sample frames at the source's
+// rate, against 128-bit arithmetic (the largest result saturates).
+void checkSampleFrames(qint64 position)
+{
+    for (const qint64 rate : {8000LL, 44100LL, 192000LL, qint64(std::numeric_limits<qint32>::max())}) {
+        const __int128 exact = __int128(position) * rate / cdtime::framesPerSecond;
+        const qint64 expected = exact > std::numeric_limits<qint64>::max()
+            ? std::numeric_limits<qint64>::max()
+            : qint64(exact);
+        FUZZ_CHECK(cdtime::sampleFrame(position, rate) == expected);
+    }
+}
+
 void checkPassed(const CueSheetParser &parser)
 {
     const CueSheet &sheet = parser.sheet();
@@ -55,6 +71,9 @@ void checkPassed(const CueSheetParser &parser)
         // Only the last track runs to the end of the audio.
         FUZZ_CHECK(i == tracks - 1 ? sheet.trackEnds[i] == -1 : sheet.trackEnds[i] >= 0);
         FUZZ_CHECK(!sheet.trackNumbers[i].isEmpty());
+        checkSampleFrames(sheet.trackStarts[i]);
+        if (sheet.trackEnds[i] >= 0)
+            checkSampleFrames(sheet.trackEnds[i]);
     }
     // The defaults never survive together: the sheet then has a name.
     FUZZ_CHECK(!(sheet.albumPerformer == QLatin1String("Unknown Artist")
