@@ -85,7 +85,10 @@ int WMain::writeTracks(const QString &fname, CueSheet &sheet, WaveReader &wav)
         if (userStopped(fname))
             return 0;
 
-        if (QFile::exists(trackPath)) {
+        // A link to nothing counts as existing: writing through it would
+        // create a file wherever it points.
+        const QFileInfo existing(trackPath);
+        if (existing.exists() || existing.isSymLink()) {
             if (!cbOverwrite->isChecked()) {
                 lognormal(prefix + tr("Skipping existing file %1").arg(shownPath));
                 continue;

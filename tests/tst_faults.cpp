@@ -1,0 +1,468 @@
+// Whole runs on a real window where something could be lost: a sheet of 99
+// tracks, track names at and past the file system's limit, a destination the
+// user may not write to, and existing files that a run without overwriting
+// must leave exactly as they were.
+
+#include "messageboxcloser.h"
+#include "trackfixtures.h"
+#include "wmain.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#ifdef Q_OS_UNIX
+#include <pwd.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+using namespace trackfixtures;
+
+class FaultWindow : public WMain
+{
+public:
+    QStringList logTexts() const
+    {
+        QStringList texts;
+        for (int row = 0; row < loglist->count(); ++row)
+            texts.append(loglist->item(row)->text());
+        return texts;
+    }
+};
+
+struct Options
+{
+    bool subArtist = false;
+    bool subAlbum = false;
+    QString format = QStringLiteral("%1");
+};
+
+// A position of the sheet, MM:SS:FF, from CD frames.
+QString cdTime(qint64 cdFrames)
+{
+    const auto two = [](qint64 value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); };
+    return two(cdFrames / 75 / 60) + QLatin1Char(':') + two(cdFrames / 75 % 60) + QLatin1Char(':')
+        + two(cdFrames % 75);
+}
+
+qint64 sampleFrame(qint64 cdFrames, int rate)
+{
+    return cdFrames * rate / 75;
+}
+
+const QDateTime longAgo = QDateTime(QDate(2001, 9, 9), QTime(1, 46, 40), Qt::UTC);
+
+bool setModified(const QString &path, const QDateTime &when)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly)
+        && file.setFileTime(when, QFileDevice::FileModificationTime);
+}
+
+// What a file holds and when it was last written, as one comparable value.
+QString fileState(const QString &path)
+{
+    const QFileInfo info(path);
+    return QStringLiteral("%1 bytes, written %2, %3")
+        .arg(info.size())
+        .arg(info.lastModified().toUTC().toString(Qt::ISODateWithMs))
+        .arg(QString::fromLatin1(readFile(path).toHex().left(64)));
+}
+
+#ifdef Q_OS_UNIX
+// Permission bits do not stop root. While it lives, the process writes with
+// the rights of "nobody" instead, and gets its own back when it ends.
+class WritingAsNobody
+{
+public:
+    WritingAsNobody()
+    {
+        if (geteuid() != 0) {
+            active = true;
+            return;
+        }
+        const passwd *nobody = getpwnam("nobody");
+        if (!nobody)
+            return;
+        if (setegid(nobody->pw_gid) != 0)
+            return;
+        if (seteuid(nobody->pw_uid) != 0) {
+            setegid(0);
+            return;
+        }
+        active = dropped = true;
+    }
+
+    ~WritingAsNobody()
+    {
+        if (dropped && (seteuid(0) != 0 || setegid(0) != 0))
+            qFatal("cannot take the root rights back");
+    }
+
+    bool active = false;
+
+private:
+    bool dropped = false;
+};
+#endif
+
+} // namespace
+
+class TestFaults : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void ninetyNineTracks();
+    void nameLengthLimit_data();
+    void nameLengthLimit();
+    void readOnlyDestination_data();
+    void readOnlyDestination();
+    void existingLeftAlone_data();
+    void existingLeftAlone();
+
+private:
+    QString sheet(const QString &name, const QStringList &lines);
+    void prepare(FaultWindow &window, const Options &options, const QString &cue);
+    QList<MessageBoxCloser::Box> run(FaultWindow &window);
+    void verifyFailedRun(FaultWindow &window, const QList<MessageBoxCloser::Box> &boxes,
+                         const QString &errorLine);
+
+    QTemporaryDir *tmp = nullptr;
+    QString src;  // sheets and their sources
+    QString dest; // the destination folder
+};
+
+void TestFaults::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+void TestFaults::init()
+{
+    tmp = new QTemporaryDir;
+    QVERIFY(tmp->isValid());
+    src = tmp->filePath(QStringLiteral("src"));
+    dest = tmp->filePath(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(src));
+    QVERIFY(QDir().mkpath(dest));
+}
+
+void TestFaults::cleanup()
+{
+    // Folders a test locked are opened again, so they can be removed.
+    const QFileDevice::Permissions open = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+        | QFileDevice::ExeOwner | QFileDevice::ReadGroup | QFileDevice::ExeGroup
+        | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    QFile::setPermissions(dest, open);
+    QFile::setPermissions(dest + QStringLiteral("/Band"), open);
+    delete tmp;
+    tmp = nullptr;
+}
+
+QString TestFaults::sheet(const QString &name, const QStringList &lines)
+{
+    const QString path = src + QLatin1Char('/') + name + QStringLiteral(".cue");
+    writeFile(path, lines.join(QLatin1Char('\n')).toUtf8() + '\n');
+    return path;
+}
+
+void TestFaults::prepare(FaultWindow &window, const Options &options, const QString &cue)
+{
+    window.destPath->setText(dest);
+    window.subArtist->setChecked(options.subArtist);
+    window.subAlbum->setChecked(options.subAlbum);
+    window.cbOverwrite->setChecked(false);
+    window.trackFormat->setEditText(options.format);
+    window.addFileList({ cue });
+}
+
+QList<MessageBoxCloser::Box> TestFaults::run(FaultWindow &window)
+{
+    MessageBoxCloser closer;
+    window.actionStartExtraction->trigger();
+    return closer.boxes;
+}
+
+// A sheet that fails while extracting: its line, the run's end, one box, and
+// its entry kept, marked for the user.
+void TestFaults::verifyFailedRun(FaultWindow &window, const QList<MessageBoxCloser::Box> &boxes,
+                                 const QString &errorLine)
+{
+    const QStringList log = window.logTexts();
+    QCOMPARE(log.mid(log.size() - 2),
+             QStringList({ errorLine, QStringLiteral("Extraction failed ----------------") }));
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY(boxes[0].text.startsWith(QStringLiteral("An error occured during extraction.")));
+    QCOMPARE(window.cuelist->count(), 1);
+    QVERIFY(window.cuelist->item(0)->isSelected());
+    QVERIFY(window.actionStartExtraction->isEnabled());
+}
+
+// --- Many tracks ------------------------------------------------------------
+
+// Every track of a full CD's worth of numbers, with pregaps on every third
+// and positions past the first minute, at a rate whose CD frames are not
+// whole sample frames: each file holds exactly its slice, no sample more or
+// less at either end.
+void TestFaults::ninetyNineTracks()
+{
+    const int rate = 8000;
+    const auto indexOne = [](int track) { return qint64(track - 1) * 50 + track % 4; };
+    const auto hasPregap = [](int track) { return track % 3 == 0; };
+    const qint64 frames = sampleFrame(indexOne(99) + 40, rate);
+    QVERIFY(writeFile(src + "/disc.wav", wavSource(2, rate, 16, frames)));
+
+    QStringList lines = { "PERFORMER \"Band\"", "TITLE \"Disc\"", "FILE \"disc.wav\" WAVE" };
+    for (int track = 1; track <= 99; ++track) {
+        lines.append(QStringLiteral("TRACK %1 AUDIO").arg(track, 2, 10, QLatin1Char('0')));
+        if (hasPregap(track))
+            lines.append(QStringLiteral("INDEX 00 ") + cdTime(indexOne(track) - 7));
+        lines.append(QStringLiteral("INDEX 01 ") + cdTime(indexOne(track)));
+    }
+    QVERIFY(lines.contains(QStringLiteral("INDEX 01 01:00:03"))); // track 91 starts a minute
+    FaultWindow window;
+    prepare(window, {}, sheet("disc", lines));
+
+    QVERIFY(run(window).isEmpty());
+    QCOMPARE(window.logTexts().last(), QStringLiteral("Extraction completed ----------------"));
+    QCOMPARE(window.cuelist->count(), 0);
+
+    QStringList names;
+    for (int track = 1; track <= 99; ++track)
+        names.append(QStringLiteral("%1.wav").arg(track, 2, 10, QLatin1Char('0')));
+    QCOMPARE(tree(dest), names);
+    for (int track = 1; track <= 99; ++track) {
+        const qint64 start = sampleFrame(indexOne(track), rate);
+        qint64 end = frames;
+        if (track < 99)
+            end = sampleFrame(indexOne(track + 1) - (hasPregap(track + 1) ? 7 : 0), rate);
+        const QString path = dest + QLatin1Char('/') + names[track - 1];
+        QVERIFY2(readFile(path) == trackFile(2, rate, start, end - start), qPrintable(path));
+    }
+}
+
+// --- Names ------------------------------------------------------------------
+
+void TestFaults::nameLengthLimit_data()
+{
+    QTest::addColumn<QString>("title"); // the name is the title and ".wav"
+    QTest::addColumn<bool>("fits");
+
+    const QChar eAcute(0x00E9); // two bytes in UTF-8
+    QTest::newRow("255 bytes") << QString(251, QLatin1Char('a')) << true;
+    QTest::newRow("256 bytes") << QString(252, QLatin1Char('a')) << false;
+    QTest::newRow("255 bytes of two-byte characters")
+        << QString(125, eAcute) + QLatin1Char('a') << true;
+    QTest::newRow("256 bytes in 130 characters") << QString(126, eAcute) << false;
+}
+
+// The limit is in bytes of the encoded name, not in characters. A name past
+// it fails its sheet with a clear line; the tracks before it stay complete.
+void TestFaults::nameLengthLimit()
+{
+    QFETCH(QString, title);
+    QFETCH(bool, fits);
+
+#ifdef Q_OS_UNIX
+    if (pathconf(QFile::encodeName(dest).constData(), _PC_NAME_MAX) != 255)
+        QSKIP("the temporary folder's file system does not limit names to 255 bytes");
+#else
+    QSKIP("names are limited in bytes on POSIX file systems only");
+#endif
+    QVERIFY(writeFile(src + "/disc.wav", wavSource(2, 44100, 16, 3 * 588 + 100)));
+    Options options;
+    options.format = QStringLiteral("%3");
+    FaultWindow window;
+    prepare(window, options,
+            sheet("disc", { "PERFORMER \"Band\"", "TITLE \"Disc\"", "FILE \"disc.wav\" WAVE",
+                            "TRACK 01 AUDIO", "TITLE \"First\"", "INDEX 01 00:00:00",
+                            "TRACK 02 AUDIO", "TITLE \"" + title + "\"", "INDEX 01 00:00:01",
+                            "TRACK 03 AUDIO", "TITLE \"Last\"", "INDEX 01 00:00:02" }));
+
+    const QList<MessageBoxCloser::Box> boxes = run(window);
+    const QString longName = title + QStringLiteral(".wav");
+    QCOMPARE(QFile::encodeName(longName).size(), fits ? 255 : 256);
+    QVERIFY(readFile(dest + "/First.wav") == trackFile(2, 44100, 0, 588));
+    if (fits) {
+        QVERIFY(boxes.isEmpty());
+        QVERIFY(readFile(dest + '/' + longName) == trackFile(2, 44100, 588, 588));
+        QVERIFY(readFile(dest + "/Last.wav") == trackFile(2, 44100, 2 * 588, 688));
+        QCOMPARE(window.cuelist->count(), 0);
+    } else {
+        verifyFailedRun(window, boxes,
+                        "disc: Cannot write file " + QDir::toNativeSeparators(dest + '/' + longName));
+        QCOMPARE(tree(dest), QStringList({ "First.wav" }));
+    }
+}
+
+// --- A destination the user may not write to --------------------------------
+
+void TestFaults::readOnlyDestination_data()
+{
+    QTest::addColumn<bool>("subArtist");
+    QTest::addColumn<bool>("subAlbum");
+    QTest::addColumn<QString>("locked");    // read-only folder under the destination, or ""
+    QTest::addColumn<QString>("errorLine"); // <cue>, <dest> stand for the paths
+
+    QTest::newRow("track file in the destination")
+        << false << false << "" << "disc: Cannot write file <dest>/01.wav";
+    QTest::newRow("artist folder in the destination")
+        << true << false << "" << "<cue>: Cannot create directory <dest>/Band";
+    QTest::newRow("album folder in the artist folder")
+        << true << true << "Band" << "disc: Cannot create directory <dest>/Band/Disc";
+}
+
+// Nothing is created, the folders stay as they were, and the user is told
+// which folder or file could not be made.
+void TestFaults::readOnlyDestination()
+{
+    QFETCH(bool, subArtist);
+    QFETCH(bool, subAlbum);
+    QFETCH(QString, locked);
+    QFETCH(QString, errorLine);
+
+#ifdef Q_OS_UNIX
+    QVERIFY(writeFile(src + "/disc.wav", wavSource(2, 44100, 16, 1000)));
+    Options options;
+    options.subArtist = subArtist;
+    options.subAlbum = subAlbum;
+    const QString cue = sheet("disc", { "PERFORMER \"Band\"", "TITLE \"Disc\"",
+                                        "FILE \"disc.wav\" WAVE", "TRACK 01 AUDIO",
+                                        "INDEX 01 00:00:00" });
+    const QString lockedFolder = locked.isEmpty() ? dest : dest + '/' + locked;
+    QVERIFY(QDir().mkpath(lockedFolder));
+    const auto readable = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    const auto enterable = QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+    // Sheet and source stay readable for the user the run writes as.
+    for (const QString &path : { tmp->path(), src, dest })
+        QVERIFY(QFile::setPermissions(path, readable | enterable | QFileDevice::WriteOwner));
+    for (const QString &path : { cue, src + "/disc.wav" })
+        QVERIFY(QFile::setPermissions(path, readable | QFileDevice::WriteOwner));
+    QVERIFY(QFile::setPermissions(lockedFolder, readable | enterable));
+    const QStringList before = tree(dest);
+
+    FaultWindow window;
+    prepare(window, options, cue);
+    QList<MessageBoxCloser::Box> boxes;
+    {
+        WritingAsNobody nobody;
+        if (!nobody.active)
+            QSKIP("running as root without a user \"nobody\" to write as; permission bits "
+                  "would not stop root");
+        QFile probe(lockedFolder + "/probe");
+        if (probe.open(QIODevice::WriteOnly)) {
+            probe.close();
+            probe.remove();
+            QSKIP("a read-only folder is writable here (file system or rights ignore the bits)");
+        }
+        if (!QFile(cue).open(QIODevice::ReadOnly))
+            QSKIP("the temporary folder cannot be read without root rights here");
+        boxes = run(window);
+    }
+
+    verifyFailedRun(window, boxes,
+                    QString(errorLine)
+                        .replace("<cue>", QDir::toNativeSeparators(cue))
+                        .replace("<dest>", QDir::toNativeSeparators(dest)));
+    QCOMPARE(tree(dest), before);
+#else
+    QSKIP("read-only folders are a POSIX permission matter");
+#endif
+}
+
+// --- Existing files, overwriting off ----------------------------------------
+
+void TestFaults::existingLeftAlone_data()
+{
+    QTest::addColumn<QString>("kind"); // what bears the first track's name
+
+    QTest::newRow("file") << "file";
+    QTest::newRow("empty file") << "empty";
+    QTest::newRow("folder") << "folder";
+#ifdef Q_OS_UNIX
+    QTest::newRow("link to a file elsewhere") << "link";
+    QTest::newRow("link to nothing") << "dangling";
+#endif
+}
+
+// Skipped means untouched: the same bytes and the same time of writing,
+// also for what the program wrote itself when the sheet is extracted again.
+void TestFaults::existingLeftAlone()
+{
+    QFETCH(QString, kind);
+
+    QVERIFY(writeFile(src + "/disc.wav", wavSource(2, 44100, 16, 1000)));
+    const QString first = dest + "/01.wav";
+    const QString second = dest + "/02.wav";
+    const QString elsewhere = tmp->filePath("elsewhere.wav");
+    QString watched = first; // the file whose bytes and time must stay
+    if (kind == "file") {
+        QVERIFY(writeFile(first, "older"));
+    } else if (kind == "empty") {
+        QVERIFY(writeFile(first, QByteArray()));
+    } else if (kind == "folder") {
+        QVERIFY(QDir().mkpath(first));
+        watched = first + "/inside.wav";
+        QVERIFY(writeFile(watched, "inside"));
+    } else if (kind == "link") {
+        QVERIFY(writeFile(elsewhere, "elsewhere"));
+        QVERIFY(QFile::link(elsewhere, first));
+        watched = elsewhere;
+    } else {
+        // Writing through it would create a file outside the destination.
+        QVERIFY(QFile::link(elsewhere, first));
+    }
+    if (kind != "dangling")
+        QVERIFY(setModified(watched, longAgo));
+    const QString watchedBefore = fileState(watched);
+    QStringList treeBefore = tree(dest) + QStringList({ "02.wav" });
+    treeBefore.sort();
+
+    const QString cue = sheet("disc", { "PERFORMER \"Band\"", "TITLE \"Disc\"",
+                                        "FILE \"disc.wav\" WAVE", "TRACK 01 AUDIO",
+                                        "INDEX 01 00:00:00", "TRACK 02 AUDIO",
+                                        "INDEX 01 00:00:01" });
+    FaultWindow window;
+    prepare(window, {}, cue);
+    const QString skipped = "disc: Skipping existing file " + QDir::toNativeSeparators(first);
+
+    QVERIFY(run(window).isEmpty());
+    QCOMPARE(window.logTexts().count(skipped), 1);
+    QCOMPARE(fileState(watched), watchedBefore);
+    QCOMPARE(QFileInfo(first).symLinkTarget(), kind == "link" || kind == "dangling" ? elsewhere : QString());
+    QCOMPARE(QFileInfo::exists(elsewhere), kind == "link");
+    QVERIFY(readFile(second) == trackFile(2, 44100, 588, 412));
+    QCOMPARE(tree(dest), treeBefore);
+
+    // Again, now that the program's own track is there too.
+    QVERIFY(setModified(second, longAgo));
+    const QString secondBefore = fileState(second);
+    window.addFileList({ cue });
+    QVERIFY(run(window).isEmpty());
+    QCOMPARE(window.logTexts().count(skipped), 2);
+    QVERIFY(window.logTexts().contains("disc: Skipping existing file "
+                                       + QDir::toNativeSeparators(second)));
+    QCOMPARE(fileState(watched), watchedBefore);
+    QCOMPARE(fileState(second), secondBefore);
+    QCOMPARE(tree(dest), treeBefore);
+    QCOMPARE(window.logTexts().last(), QStringLiteral("Extraction completed ----------------"));
+}
+
+QTEST_MAIN(TestFaults)
+#include "tst_faults.moc"
