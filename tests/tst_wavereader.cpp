@@ -43,7 +43,8 @@ QByteArray riff(const QByteArray &chunks, qint64 riffSize = -1)
 QByteArray fmtBody(int channels, int rate, int bits, int tag = 1)
 {
     const int blockAlign = channels * bits / 8;
-    return le16(tag) + le16(channels) + le32(quint32(rate)) + le32(quint32(rate * blockAlign))
+    // Unsigned: with 32768 channels the byte rate does not fit an int.
+    return le16(tag) + le16(channels) + le32(quint32(rate)) + le32(quint32(rate) * quint32(blockAlign))
             + le16(blockAlign) + le16(bits);
 }
 
