@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QIcon>
 #include <QImage>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QStringConverter>
 #include <QTemporaryDir>
@@ -159,6 +160,9 @@ void TestUnpackCue::init()
     dir = std::make_unique<QTemporaryDir>();
     QVERIFY(dir->isValid());
     window = std::make_unique<RecordingWindow>();
+    // Extracting mode goes on to write tracks: into this test's folder, never
+    // under the root that an empty destination would name.
+    window->destPath->setText(dir->path());
 }
 
 void TestUnpackCue::cleanup()
