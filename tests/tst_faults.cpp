@@ -4,7 +4,8 @@
 // must leave exactly as they were.
 
 #include "messageboxcloser.h"
-#include "trackfixtures.h"
+#include "testfiles.h"
+#include "wavfixtures.h"
 #include "wmain.h"
 
 #include <QAction>
@@ -27,7 +28,8 @@
 
 namespace {
 
-using namespace trackfixtures;
+using namespace testfiles;
+using namespace wavfixtures;
 
 class FaultWindow : public WMain
 {
@@ -178,7 +180,7 @@ void TestFaults::cleanup()
 QString TestFaults::sheet(const QString &name, const QStringList &lines)
 {
     const QString path = src + QLatin1Char('/') + name + QStringLiteral(".cue");
-    writeFile(path, lines.join(QLatin1Char('\n')).toUtf8() + '\n');
+    writeFile(path, textFile(lines));
     return path;
 }
 

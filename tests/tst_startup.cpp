@@ -1,4 +1,5 @@
 #include "sheetarguments.h"
+#include "testfiles.h"
 #include "wmain.h"
 
 #include <QtTest>
@@ -75,9 +76,7 @@ void TestStartup::nonAsciiSheetListed()
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     const QString path = folder.path() + QStringLiteral("/Caf\u00e9.cue");
-    QFile sheet(path);
-    QVERIFY(sheet.open(QIODevice::WriteOnly));
-    sheet.close();
+    QVERIFY(testfiles::writeFile(path, QByteArray()));
     WMain window;
 
     // The bytes a shell hands over for that name.
@@ -92,9 +91,7 @@ void TestStartup::programStartsQuietly()
     QTemporaryDir home;
     QVERIFY(home.isValid());
     const QString sheet = home.path() + QStringLiteral("/Caf\u00e9.cue");
-    QFile file(sheet);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.close();
+    QVERIFY(testfiles::writeFile(sheet, QByteArray()));
 
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

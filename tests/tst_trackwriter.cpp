@@ -4,7 +4,8 @@
 // point with what it leaves on disk, and the failures of writing.
 
 #include "messageboxcloser.h"
-#include "trackfixtures.h"
+#include "testfiles.h"
+#include "wavfixtures.h"
 #include "wmain.h"
 
 #include <QAction>
@@ -30,7 +31,8 @@
 
 namespace {
 
-using namespace trackfixtures;
+using namespace testfiles;
+using namespace wavfixtures;
 
 // --- The window -------------------------------------------------------------
 
@@ -177,7 +179,7 @@ void TestTrackWriter::cleanup()
 QString TestTrackWriter::sheet(const QString &name, const QStringList &lines)
 {
     const QString path = src + QLatin1Char('/') + name + QStringLiteral(".cue");
-    writeFile(path, lines.join(QLatin1Char('\n')).toUtf8() + '\n');
+    writeFile(path, textFile(lines));
     return path;
 }
 

@@ -1,10 +1,11 @@
 // WMain::unpackCue on a real window: what one sheet leaves in the log and in
 // the CUE list, in check-only mode and up to the WAV source in extracting mode.
 
+#include "testfiles.h"
+#include "wavfixtures.h"
 #include "wmain.h"
 
 #include <QApplication>
-#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QIcon>
@@ -80,26 +81,12 @@ private:
     int turnsLeft;
 };
 
-QByteArray wavBytes(int frames)
-{
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out.setByteOrder(QDataStream::LittleEndian);
-    out.writeRawData("RIFF", 4);
-    out << quint32(36 + frames * 4);
-    out.writeRawData("WAVEfmt ", 8);
-    out << quint32(16) << quint16(1) << quint16(2) << quint32(44100) << quint32(176400)
-        << quint16(4) << quint16(16);
-    out.writeRawData("data", 4);
-    out << quint32(frames * 4);
-    for (int i = 0; i < frames * 2; ++i)
-        out << qint16(i);
-    return bytes;
-}
+using testfiles::textFile;
 
-QByteArray lines(const QStringList &text, const char *lineEnd = "\n")
+// A short 16-bit stereo source, all the sheets here need.
+QByteArray wavBytes()
 {
-    return text.join(QLatin1String(lineEnd)).toUtf8() + lineEnd;
+    return wavfixtures::wavSource(2, 44100, 16, 10);
 }
 
 QByteArray utf16(const QStringList &text, QStringConverter::Encoding encoding)
@@ -173,10 +160,8 @@ void TestUnpackCue::cleanup()
 
 QString TestUnpackCue::write(const QString &name, const QByteArray &bytes) const
 {
-    QFile file(dir->filePath(name));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        return QString();
-    return QDir::toNativeSeparators(file.fileName());
+    const QString path = dir->filePath(name);
+    return testfiles::writeFile(path, bytes) ? QDir::toNativeSeparators(path) : QString();
 }
 
 // Lists the sheet as the user would and answers its entry's text.
@@ -246,48 +231,48 @@ void TestUnpackCue::oneSheet_data()
     QTest::addColumn<int>("result");      // -1: extracting mode goes on to the tracks
     QTest::addColumn<QStringList>("log");
 
-    const QByteArray wav = wavBytes(10);
+    const QByteArray wav = wavBytes();
     const QStringList nothing;
 
     QTest::newRow("valid sheet passes and logs nothing")
-        << true << lines(validSheet) << wav << 1 << nothing;
+        << true << textFile(validSheet) << wav << 1 << nothing;
     QTest::newRow("sheet without tracks passes")
-        << true << lines({"PERFORMER \"Band\"", "TITLE \"Album\""}) << wav << 1 << nothing;
-    QTest::newRow("CRLF line ends") << true << lines(validSheet, "\r\n") << wav << 1 << nothing;
+        << true << textFile({"PERFORMER \"Band\"", "TITLE \"Album\""}) << wav << 1 << nothing;
+    QTest::newRow("CRLF line ends") << true << textFile(validSheet, "\r\n") << wav << 1 << nothing;
     QTest::newRow("UTF-8 byte-order mark")
-        << true << QByteArray("\xEF\xBB\xBF") + lines(validSheet) << wav << 1 << nothing;
+        << true << QByteArray("\xEF\xBB\xBF") + textFile(validSheet) << wav << 1 << nothing;
     QTest::newRow("UTF-16 little-endian with its mark")
         << true << utf16(validSheet, QStringConverter::Utf16LE) << wav << 1 << nothing;
     QTest::newRow("UTF-16 big-endian with its mark")
         << true << utf16(validSheet, QStringConverter::Utf16BE) << wav << 1 << nothing;
     QTest::newRow("UTF-8 without a mark")
-        << true << lines({"TITLE \"Ærø\"", QStringLiteral("SONGWRITER \"Ærø\"")}) << wav << 0
+        << true << textFile({"TITLE \"Ærø\"", QStringLiteral("SONGWRITER \"Ærø\"")}) << wav << 0
         << QStringList{"error: <sheet>: Invalid line found",
                        QStringLiteral("error:     SONGWRITER \"Ærø\"")};
     QTest::newRow("invalid line")
-        << true << lines({"TRACK 01 AUDIO", "  FLAGS DCP", "  PREGAP 00:02:00"}) << wav << 0
+        << true << textFile({"TRACK 01 AUDIO", "  FLAGS DCP", "  PREGAP 00:02:00"}) << wav << 0
         << QStringList{"error: <sheet>: Invalid line found", "error:     PREGAP 00:02:00"};
     QTest::newRow("FILE after a track")
-        << true << lines({"TRACK 01 AUDIO", "FILE \"Disc.wav\" WAVE"}) << wav << 0
+        << true << textFile({"TRACK 01 AUDIO", "FILE \"Disc.wav\" WAVE"}) << wav << 0
         << QStringList{"error: Disc: 'FILE' found after track enlisting"};
     QTest::newRow("FILE not beside the sheet")
-        << true << lines({"FILE \"C:\\Rips\\Other.wav\" WAVE"}) << wav << 0
+        << true << textFile({"FILE \"C:\\Rips\\Other.wav\" WAVE"}) << wav << 0
         << QStringList{"error: <sheet>: Cannot find " + QDir::toNativeSeparators("<nativedir>/Other.wav")};
     QTest::newRow("track without an index at the end")
-        << true << lines({"TRACK 01 AUDIO"}) << wav << 0
+        << true << textFile({"TRACK 01 AUDIO"}) << wav << 0
         << QStringList{"error: <sheet>: Track without an index found"};
     QTest::newRow("no WAV source beside the sheet")
-        << true << lines({"TITLE \"Album\""}) << QByteArray() << 0
+        << true << textFile({"TITLE \"Album\""}) << QByteArray() << 0
         << QStringList{"error: <sheet>: Failed to open " + QDir::toNativeSeparators("<nativedir>/Disc.wav")};
     // Named by a FILE line, the path keeps its forward slashes.
     QTest::newRow("WAV source that is not RIFF WAVE")
-        << true << lines(validSheet) << QByteArray("not a wave file at all, only text ......")
+        << true << textFile(validSheet) << QByteArray("not a wave file at all, only text ......")
         << 0 << QStringList{"error: <sheet>: Failed to open <dir>/Disc.wav"};
     QTest::newRow("extracting: a line first, then on to the tracks")
-        << false << lines(validSheet) << wav << -1
+        << false << textFile(validSheet) << wav << -1
         << QStringList{"normal: Extracting tracks from <sheet>"};
     QTest::newRow("extracting: a failure after the first line")
-        << false << lines({"INDEX 01 00:00:00"}) << wav << 0
+        << false << textFile({"INDEX 01 00:00:00"}) << wav << 0
         << QStringList{"normal: Extracting tracks from <sheet>",
                        "error: <sheet>: Index without a track found"};
 }
@@ -332,13 +317,13 @@ void TestUnpackCue::sheetFileChecks()
     QFETCH(QString, kind);
     QFETCH(QString, error);
 
-    QVERIFY(!write(QStringLiteral("Disc.wav"), wavBytes(10)).isEmpty());
+    QVERIFY(!write(QStringLiteral("Disc.wav"), wavBytes()).isEmpty());
     const QString path = dir->filePath(QStringLiteral("Disc.cue"));
     if (kind == QLatin1String("folder")) {
         QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("Disc.cue")));
     } else {
         // A REM line pads the sheet to the size wanted.
-        QByteArray bytes = lines({"TITLE \"Album\"", "REM "});
+        QByteArray bytes = textFile({"TITLE \"Album\"", "REM "});
         const int size = kind == QLatin1String("missing") ? int(bytes.size()) : kind.toInt();
         bytes.insert(bytes.size() - 1, QByteArray(size - bytes.size(), 'x'));
         QVERIFY(!write(QStringLiteral("Disc.cue"), bytes).isEmpty());
@@ -359,8 +344,8 @@ void TestUnpackCue::sheetFileChecks()
 // refused when it is read.
 void TestUnpackCue::sheetGrewAfterListing()
 {
-    QVERIFY(!write(QStringLiteral("Disc.wav"), wavBytes(10)).isEmpty());
-    QByteArray bytes = lines({"TITLE \"Album\"", "REM "});
+    QVERIFY(!write(QStringLiteral("Disc.wav"), wavBytes()).isEmpty());
+    QByteArray bytes = textFile({"TITLE \"Album\"", "REM "});
     bytes.insert(bytes.size() - 1, QByteArray(100000 - bytes.size(), 'x'));
     const QString fname = listed(write(QStringLiteral("Disc.cue"), bytes));
     QVERIFY(!fname.isEmpty());
@@ -408,8 +393,8 @@ void TestUnpackCue::stopAtCheckPoint()
     QFETCH(int, result);
     QFETCH(QStringList, log);
 
-    QVERIFY(!write(QStringLiteral("Disc.wav"), wavBytes(10)).isEmpty());
-    const QString fname = listed(write(QStringLiteral("Disc.cue"), lines(sheet)));
+    QVERIFY(!write(QStringLiteral("Disc.wav"), wavBytes()).isEmpty());
+    const QString fname = listed(write(QStringLiteral("Disc.cue"), textFile(sheet)));
     QVERIFY(!fname.isEmpty());
 
     window->stopAtLine = stopAtLine;
