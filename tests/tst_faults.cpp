@@ -6,6 +6,7 @@
 #include "messageboxcloser.h"
 #include "testfiles.h"
 #include "wavfixtures.h"
+#include "windowlists.h"
 #include "wmain.h"
 
 #include <QAction>
@@ -30,18 +31,7 @@ namespace {
 
 using namespace testfiles;
 using namespace wavfixtures;
-
-class FaultWindow : public WMain
-{
-public:
-    QStringList logTexts() const
-    {
-        QStringList texts;
-        for (int row = 0; row < loglist->count(); ++row)
-            texts.append(loglist->item(row)->text());
-        return texts;
-    }
-};
+using windowlists::logTexts;
 
 struct Options
 {
@@ -140,9 +130,9 @@ private slots:
 
 private:
     QString sheet(const QString &name, const QStringList &lines);
-    void prepare(FaultWindow &window, const Options &options, const QString &cue);
-    QList<MessageBoxCloser::Box> run(FaultWindow &window);
-    void verifyFailedRun(FaultWindow &window, const QList<MessageBoxCloser::Box> &boxes,
+    void prepare(WMain &window, const Options &options, const QString &cue);
+    QList<MessageBoxCloser::Box> run(WMain &window);
+    void verifyFailedRun(WMain &window, const QList<MessageBoxCloser::Box> &boxes,
                          const QString &errorLine);
 
     QTemporaryDir *tmp = nullptr;
@@ -184,7 +174,7 @@ QString TestFaults::sheet(const QString &name, const QStringList &lines)
     return path;
 }
 
-void TestFaults::prepare(FaultWindow &window, const Options &options, const QString &cue)
+void TestFaults::prepare(WMain &window, const Options &options, const QString &cue)
 {
     window.destPath->setText(dest);
     window.subArtist->setChecked(options.subArtist);
@@ -194,7 +184,7 @@ void TestFaults::prepare(FaultWindow &window, const Options &options, const QStr
     window.addFileList({ cue });
 }
 
-QList<MessageBoxCloser::Box> TestFaults::run(FaultWindow &window)
+QList<MessageBoxCloser::Box> TestFaults::run(WMain &window)
 {
     MessageBoxCloser closer;
     window.actionStartExtraction->trigger();
@@ -203,10 +193,10 @@ QList<MessageBoxCloser::Box> TestFaults::run(FaultWindow &window)
 
 // A sheet that fails while extracting: its line, the run's end, one box, and
 // its entry kept, marked for the user.
-void TestFaults::verifyFailedRun(FaultWindow &window, const QList<MessageBoxCloser::Box> &boxes,
+void TestFaults::verifyFailedRun(WMain &window, const QList<MessageBoxCloser::Box> &boxes,
                                  const QString &errorLine)
 {
-    const QStringList log = window.logTexts();
+    const QStringList log = logTexts(window);
     QCOMPARE(log.mid(log.size() - 2),
              QStringList({ errorLine, QStringLiteral("Extraction failed ----------------") }));
     QCOMPARE(boxes.size(), 1);
@@ -238,11 +228,11 @@ void TestFaults::ninetyNineTracks()
         lines.append(QStringLiteral("INDEX 01 ") + cdTime(indexOne(track)));
     }
     QVERIFY(lines.contains(QStringLiteral("INDEX 01 01:00:03"))); // track 91 starts a minute
-    FaultWindow window;
+    WMain window;
     prepare(window, {}, sheet("disc", lines));
 
     QVERIFY(run(window).isEmpty());
-    QCOMPARE(window.logTexts().last(), QStringLiteral("Extraction completed ----------------"));
+    QCOMPARE(logTexts(window).last(), QStringLiteral("Extraction completed ----------------"));
     QCOMPARE(window.cuelist->count(), 0);
 
     QStringList names;
@@ -290,7 +280,7 @@ void TestFaults::nameLengthLimit()
     QVERIFY(writeFile(src + "/disc.wav", wavSource(2, 44100, 16, 3 * 588 + 100)));
     Options options;
     options.format = QStringLiteral("%3");
-    FaultWindow window;
+    WMain window;
     prepare(window, options,
             sheet("disc", { "PERFORMER \"Band\"", "TITLE \"Disc\"", "FILE \"disc.wav\" WAVE",
                             "TRACK 01 AUDIO", "TITLE \"First\"", "INDEX 01 00:00:00",
@@ -359,7 +349,7 @@ void TestFaults::readOnlyDestination()
     QVERIFY(QFile::setPermissions(lockedFolder, readable | enterable));
     const QStringList before = tree(dest);
 
-    FaultWindow window;
+    WMain window;
     prepare(window, options, cue);
     QList<MessageBoxCloser::Box> boxes;
     {
@@ -440,12 +430,12 @@ void TestFaults::existingLeftAlone()
                                         "FILE \"disc.wav\" WAVE", "TRACK 01 AUDIO",
                                         "INDEX 01 00:00:00", "TRACK 02 AUDIO",
                                         "INDEX 01 00:00:01" });
-    FaultWindow window;
+    WMain window;
     prepare(window, {}, cue);
     const QString skipped = "disc: Skipping existing file " + QDir::toNativeSeparators(first);
 
     QVERIFY(run(window).isEmpty());
-    QCOMPARE(window.logTexts().count(skipped), 1);
+    QCOMPARE(logTexts(window).count(skipped), 1);
     QCOMPARE(fileState(watched), watchedBefore);
     QCOMPARE(QFileInfo(first).symLinkTarget(), kind == "link" || kind == "dangling" ? elsewhere : QString());
     QCOMPARE(QFileInfo::exists(elsewhere), kind == "link");
@@ -457,13 +447,13 @@ void TestFaults::existingLeftAlone()
     const QString secondBefore = fileState(second);
     window.addFileList({ cue });
     QVERIFY(run(window).isEmpty());
-    QCOMPARE(window.logTexts().count(skipped), 2);
-    QVERIFY(window.logTexts().contains("disc: Skipping existing file "
+    QCOMPARE(logTexts(window).count(skipped), 2);
+    QVERIFY(logTexts(window).contains("disc: Skipping existing file "
                                        + QDir::toNativeSeparators(second)));
     QCOMPARE(fileState(watched), watchedBefore);
     QCOMPARE(fileState(second), secondBefore);
     QCOMPARE(tree(dest), treeBefore);
-    QCOMPARE(window.logTexts().last(), QStringLiteral("Extraction completed ----------------"));
+    QCOMPARE(logTexts(window).last(), QStringLiteral("Extraction completed ----------------"));
 }
 
 QTEST_MAIN(TestFaults)

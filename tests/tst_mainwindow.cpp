@@ -1,3 +1,4 @@
+#include "windowlists.h"
 #include "wmain.h"
 
 #include <QtTest>
@@ -18,6 +19,8 @@
 #include <memory>
 
 namespace {
+
+using windowlists::cueListTexts;
 
 // Sorted, as the store lists them.
 const QStringList settingsKeys = {"destPath", "overwriteExisting", "subfolderAlbums",
@@ -164,7 +167,6 @@ private:
     void makeEntries(const QStringList &wanted);
     // "%B" stands for the test's folder.
     QString inFolder(const QString &text) const;
-    QStringList entries(const WMain &window) const;
 
     QTemporaryDir settingsDir;
     std::unique_ptr<QTemporaryDir> folder;
@@ -234,14 +236,6 @@ void TestMainWindow::makeEntries(const QStringList &wanted)
 QString TestMainWindow::inFolder(const QString &text) const
 {
     return QString(text).replace(QLatin1String("%B"), base);
-}
-
-QStringList TestMainWindow::entries(const WMain &window) const
-{
-    QStringList texts;
-    for (int row = 0; row < window.cuelist->count(); ++row)
-        texts.append(window.cuelist->item(row)->text());
-    return texts;
 }
 
 // ---- settings ----
@@ -907,7 +901,7 @@ void TestMainWindow::addFileList()
     QStringList expected;
     for (const QString &path : listed)
         expected.append(QDir::toNativeSeparators(inFolder(path)));
-    QStringList found = entries(window);
+    QStringList found = cueListTexts(window);
     QStringList foundSorted = found;
     foundSorted.sort();
     expected.sort();
@@ -978,7 +972,7 @@ void TestMainWindow::dragAndDrop()
     QStringList expected;
     for (const QString &path : listed)
         expected.append(QDir::toNativeSeparators(inFolder(path)));
-    QCOMPARE(entries(window), expected);
+    QCOMPARE(cueListTexts(window), expected);
 }
 
 void TestMainWindow::removeSelected_data()
@@ -1013,7 +1007,7 @@ void TestMainWindow::removeSelected()
     QStringList expected;
     for (const QString &name : left)
         expected.append(QDir::toNativeSeparators(base + QLatin1Char('/') + name));
-    QCOMPARE(entries(window), expected);
+    QCOMPARE(cueListTexts(window), expected);
     QVERIFY(window.cuelist->selectedItems().isEmpty());
 }
 

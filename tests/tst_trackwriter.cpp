@@ -6,6 +6,7 @@
 #include "messageboxcloser.h"
 #include "testfiles.h"
 #include "wavfixtures.h"
+#include "windowlists.h"
 #include "wmain.h"
 
 #include <QAction>
@@ -33,6 +34,7 @@ namespace {
 
 using namespace testfiles;
 using namespace wavfixtures;
+using windowlists::logTexts;
 
 // --- The window -------------------------------------------------------------
 
@@ -79,14 +81,6 @@ public:
         if (stopWhen && !stopPressed && stopWhen())
             pressStop();
         QMetaObject::invokeMethod(this, [this] { watch(); }, Qt::QueuedConnection);
-    }
-
-    QStringList logTexts() const
-    {
-        QStringList texts;
-        for (int row = 0; row < loglist->count(); ++row)
-            texts.append(loglist->item(row)->text());
-        return texts;
     }
 
 private:
@@ -262,7 +256,7 @@ void TestTrackWriter::tracksMatchSource()
     prepare(window, {}, { sheet("disc", lines) });
 
     QVERIFY(run(window).isEmpty());
-    QCOMPARE(window.logTexts().last(), QStringLiteral("Extraction completed ----------------"));
+    QCOMPARE(logTexts(window).last(), QStringLiteral("Extraction completed ----------------"));
     for (int i = 0; i < indexLines.size(); ++i) {
         const QString path = dest + QStringLiteral("/%1.wav").arg(i + 1, 2, 10, QLatin1Char('0'));
         const qint64 start = spans[2 * i];
@@ -369,7 +363,7 @@ void TestTrackWriter::existingFiles()
                               "TRACK 02 AUDIO", "INDEX 01 00:00:01" }) });
 
     QVERIFY(run(window).isEmpty());
-    QVERIFY(window.logTexts().contains("disc: " + line.arg(QDir::toNativeSeparators(existing))));
+    QVERIFY(logTexts(window).contains("disc: " + line.arg(QDir::toNativeSeparators(existing))));
     QVERIFY(readFile(dest + "/01.wav") == trackFile(2, 44100, 0, 588));
     QVERIFY(readFile(existing) == (replaced ? trackFile(2, 44100, 588, 412) : QByteArray("older")));
     QCOMPARE(window.cuelist->count(), 0);
@@ -387,7 +381,7 @@ void TestTrackWriter::emptyTracks()
                               "TRACK 03 AUDIO", "INDEX 01 00:00:01" }) });
 
     QVERIFY(run(window).isEmpty());
-    const QStringList log = window.logTexts();
+    const QStringList log = logTexts(window);
     const QString first = QDir::toNativeSeparators(dest + "/01.wav");
     const QString second = QDir::toNativeSeparators(dest + "/02.wav");
     QCOMPARE(log.mid(log.indexOf("disc: Warning in file " + first), 2),
@@ -431,7 +425,7 @@ void TestTrackWriter::emptyFormat()
     QVERIFY(run(window).isEmpty());
     QCOMPARE(tree(dest), QStringList({ ".wav" }));
     const QString shown = "disc: " + repeatLine.arg(QDir::toNativeSeparators(dest + "/.wav"));
-    QCOMPARE(window.logTexts().count(shown), 2);
+    QCOMPARE(logTexts(window).count(shown), 2);
     QVERIFY(readFile(dest + "/.wav") == trackFile(2, 44100, (holdsTrack - 1) * 588, 588));
 }
 
@@ -480,7 +474,7 @@ void TestTrackWriter::sheetWithoutTracks()
 
     QVERIFY(run(window).isEmpty());
     QCOMPARE(tree(dest), QStringList({ "Band", "Band/Disc" }));
-    QVERIFY(window.logTexts().contains(QDir::toNativeSeparators(cue) + ": Extraction successful"));
+    QVERIFY(logTexts(window).contains(QDir::toNativeSeparators(cue) + ": Extraction successful"));
     QCOMPARE(window.cuelist->count(), 0);
 }
 
@@ -520,7 +514,7 @@ void TestTrackWriter::folderFailures()
 
     const QList<MessageBoxCloser::Box> boxes = run(window);
     const QString prefix = sheetPrefix ? QDir::toNativeSeparators(cue) + ": " : "disc: ";
-    const QStringList log = window.logTexts();
+    const QStringList log = logTexts(window);
     QCOMPARE(log.at(log.size() - 2),
              prefix + "Cannot create directory " + QDir::toNativeSeparators(dest + '/' + folder));
     QCOMPARE(log.last(), QStringLiteral("Extraction failed ----------------"));
@@ -539,7 +533,7 @@ void TestTrackWriter::cannotOpenTrack()
                                                "INDEX 01 00:00:00" }) });
 
     QCOMPARE(run(window).size(), 1);
-    const QStringList log = window.logTexts();
+    const QStringList log = logTexts(window);
     QCOMPARE(log.at(log.size() - 2), "disc: Cannot write file "
                  + QDir::toNativeSeparators(dest + '/' + options.format + ".wav"));
     QVERIFY(tree(dest).isEmpty());
@@ -561,7 +555,7 @@ void TestTrackWriter::positionsPastTheEnd()
     // Starts past the end: a header and no samples.
     QVERIFY(readFile(dest + "/02.wav") == trackFile(2, 44100, 0, 0));
     QVERIFY(!QFile::exists(dest + "/03.wav")); // ends at the audio's end, before its start
-    const QStringList log = window.logTexts();
+    const QStringList log = logTexts(window);
     QVERIFY(log.contains("disc: Track ends early: the audio holds only 412 of 5292 frames"));
     QVERIFY(log.contains("disc: Track ends early: the audio holds only 0 of 5880 frames"));
     QCOMPARE(log.last(), QStringLiteral("Extraction completed ----------------"));
@@ -594,10 +588,10 @@ void TestTrackWriter::sourceNeverOverwritten()
     QVERIFY(readFile(dest + "/Disc.wav") == source);
     const QString shown = QDir::toNativeSeparators(dest + "/Disc.wav");
     if (overwrite) {
-        QVERIFY(window.logTexts().contains("disc: Cannot write file " + shown));
+        QVERIFY(logTexts(window).contains("disc: Cannot write file " + shown));
         QCOMPARE(boxes.size(), 1);
     } else {
-        QVERIFY(window.logTexts().contains("disc: Skipping existing file " + shown));
+        QVERIFY(logTexts(window).contains("disc: Skipping existing file " + shown));
         QVERIFY(boxes.isEmpty());
     }
 }
@@ -688,7 +682,7 @@ void TestTrackWriter::stopAtCheckPoints()
     window.watchedFile = second;
 
     QVERIFY(run(window).isEmpty());
-    const QStringList log = window.logTexts();
+    const QStringList log = logTexts(window);
     QCOMPARE(log.mid(log.size() - 3), tail);
     QCOMPARE(log.count("Stop!"), 1);
     QCOMPARE(window.largestSeen, largest);
@@ -715,16 +709,16 @@ void TestTrackWriter::secondRunCompletesStoppedTrack()
     window.stopWhen = [second] { return QFileInfo(second).size() > 44; };
 
     QVERIFY(run(window).isEmpty());
-    QCOMPARE(window.logTexts().last(), QStringLiteral("User termination"));
+    QCOMPARE(logTexts(window).last(), QStringLiteral("User termination"));
     QCOMPARE(tree(dest), QStringList({ "01.wav" }));
 
     window.stopWhen = nullptr;
     QVERIFY(run(window).isEmpty());
-    QVERIFY(window.logTexts().contains("disc: Skipping existing file "
+    QVERIFY(logTexts(window).contains("disc: Skipping existing file "
                                        + QDir::toNativeSeparators(dest + "/01.wav")));
     QVERIFY(readFile(dest + "/01.wav") == trackFile(2, 44100, 0, 588));
     QVERIFY(readFile(second) == trackFile(2, 44100, 588, frames));
-    QCOMPARE(window.logTexts().last(), QStringLiteral("Extraction completed ----------------"));
+    QCOMPARE(logTexts(window).last(), QStringLiteral("Extraction completed ----------------"));
 }
 
 #ifdef Q_OS_UNIX
@@ -755,7 +749,7 @@ void TestTrackWriter::shortWrite()
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
 
-    const QStringList log = window.logTexts();
+    const QStringList log = logTexts(window);
     QCOMPARE(log.at(log.size() - 2), "disc: Error writing "
                  + QDir::toNativeSeparators(dest + "/01.wav") + " (check disk space?)");
     QCOMPARE(log.last(), QStringLiteral("Extraction failed ----------------"));
