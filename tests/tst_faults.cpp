@@ -4,6 +4,7 @@
 // must leave exactly as they were.
 
 #include "messageboxcloser.h"
+#include "runfixture.h"
 #include "testfiles.h"
 #include "wavfixtures.h"
 #include "windowlists.h"
@@ -32,13 +33,6 @@ namespace {
 using namespace testfiles;
 using namespace wavfixtures;
 using windowlists::logTexts;
-
-struct Options
-{
-    bool subArtist = false;
-    bool subAlbum = false;
-    QString format = QStringLiteral("%1");
-};
 
 // A position of the sheet, MM:SS:FF, from CD frames.
 QString cdTime(qint64 cdFrames)
@@ -111,7 +105,7 @@ private:
 
 } // namespace
 
-class TestFaults : public QObject
+class TestFaults : public QObject, private RunFixture
 {
     Q_OBJECT
 
@@ -129,15 +123,9 @@ private slots:
     void existingLeftAlone();
 
 private:
-    QString sheet(const QString &name, const QStringList &lines);
-    void prepare(WMain &window, const Options &options, const QString &cue);
     QList<MessageBoxCloser::Box> run(WMain &window);
     void verifyFailedRun(WMain &window, const QList<MessageBoxCloser::Box> &boxes,
                          const QString &errorLine);
-
-    QTemporaryDir *tmp = nullptr;
-    QString src;  // sheets and their sources
-    QString dest; // the destination folder
 };
 
 void TestFaults::initTestCase()
@@ -147,12 +135,7 @@ void TestFaults::initTestCase()
 
 void TestFaults::init()
 {
-    tmp = new QTemporaryDir;
-    QVERIFY(tmp->isValid());
-    src = tmp->filePath(QStringLiteral("src"));
-    dest = tmp->filePath(QStringLiteral("out"));
-    QVERIFY(QDir().mkpath(src));
-    QVERIFY(QDir().mkpath(dest));
+    QVERIFY(makeFolders());
 }
 
 void TestFaults::cleanup()
@@ -163,25 +146,7 @@ void TestFaults::cleanup()
         | QFileDevice::ReadOther | QFileDevice::ExeOther;
     QFile::setPermissions(dest, open);
     QFile::setPermissions(dest + QStringLiteral("/Band"), open);
-    delete tmp;
-    tmp = nullptr;
-}
-
-QString TestFaults::sheet(const QString &name, const QStringList &lines)
-{
-    const QString path = src + QLatin1Char('/') + name + QStringLiteral(".cue");
-    writeFile(path, textFile(lines));
-    return path;
-}
-
-void TestFaults::prepare(WMain &window, const Options &options, const QString &cue)
-{
-    window.destPath->setText(dest);
-    window.subArtist->setChecked(options.subArtist);
-    window.subAlbum->setChecked(options.subAlbum);
-    window.cbOverwrite->setChecked(false);
-    window.trackFormat->setEditText(options.format);
-    window.addFileList({ cue });
+    tmp.reset();
 }
 
 QList<MessageBoxCloser::Box> TestFaults::run(WMain &window)
@@ -229,7 +194,7 @@ void TestFaults::ninetyNineTracks()
     }
     QVERIFY(lines.contains(QStringLiteral("INDEX 01 01:00:03"))); // track 91 starts a minute
     WMain window;
-    prepare(window, {}, sheet("disc", lines));
+    prepare(window, {}, { sheet("disc", lines) });
 
     QVERIFY(run(window).isEmpty());
     QCOMPARE(logTexts(window).last(), QStringLiteral("Extraction completed ----------------"));
@@ -278,14 +243,14 @@ void TestFaults::nameLengthLimit()
     QSKIP("names are limited in bytes on POSIX file systems only");
 #endif
     QVERIFY(writeFile(src + "/disc.wav", wavSource(2, 44100, 16, 3 * 588 + 100)));
-    Options options;
+    RunOptions options;
     options.format = QStringLiteral("%3");
     WMain window;
     prepare(window, options,
-            sheet("disc", { "PERFORMER \"Band\"", "TITLE \"Disc\"", "FILE \"disc.wav\" WAVE",
-                            "TRACK 01 AUDIO", "TITLE \"First\"", "INDEX 01 00:00:00",
-                            "TRACK 02 AUDIO", "TITLE \"" + title + "\"", "INDEX 01 00:00:01",
-                            "TRACK 03 AUDIO", "TITLE \"Last\"", "INDEX 01 00:00:02" }));
+            { sheet("disc", { "PERFORMER \"Band\"", "TITLE \"Disc\"", "FILE \"disc.wav\" WAVE",
+                              "TRACK 01 AUDIO", "TITLE \"First\"", "INDEX 01 00:00:00",
+                              "TRACK 02 AUDIO", "TITLE \"" + title + "\"", "INDEX 01 00:00:01",
+                              "TRACK 03 AUDIO", "TITLE \"Last\"", "INDEX 01 00:00:02" }) });
 
     const QList<MessageBoxCloser::Box> boxes = run(window);
     const QString longName = title + QStringLiteral(".wav");
@@ -331,7 +296,7 @@ void TestFaults::readOnlyDestination()
 
 #ifdef Q_OS_UNIX
     QVERIFY(writeFile(src + "/disc.wav", wavSource(2, 44100, 16, 1000)));
-    Options options;
+    RunOptions options;
     options.subArtist = subArtist;
     options.subAlbum = subAlbum;
     const QString cue = sheet("disc", { "PERFORMER \"Band\"", "TITLE \"Disc\"",
@@ -350,7 +315,7 @@ void TestFaults::readOnlyDestination()
     const QStringList before = tree(dest);
 
     WMain window;
-    prepare(window, options, cue);
+    prepare(window, options, { cue });
     QList<MessageBoxCloser::Box> boxes;
     {
         WritingAsNobody nobody;
@@ -431,7 +396,7 @@ void TestFaults::existingLeftAlone()
                                         "INDEX 01 00:00:00", "TRACK 02 AUDIO",
                                         "INDEX 01 00:00:01" });
     WMain window;
-    prepare(window, {}, cue);
+    prepare(window, {}, { cue });
     const QString skipped = "disc: Skipping existing file " + QDir::toNativeSeparators(first);
 
     QVERIFY(run(window).isEmpty());

@@ -4,6 +4,7 @@
 // point with what it leaves on disk, and the failures of writing.
 
 #include "messageboxcloser.h"
+#include "runfixture.h"
 #include "testfiles.h"
 #include "wavfixtures.h"
 #include "windowlists.h"
@@ -91,17 +92,9 @@ private:
     }
 };
 
-struct Options
-{
-    bool subArtist = false;
-    bool subAlbum = false;
-    bool overwrite = false;
-    QString format = QStringLiteral("%1");
-};
-
 } // namespace
 
-class TestTrackWriter : public QObject
+class TestTrackWriter : public QObject, private RunFixture
 {
     Q_OBJECT
 
@@ -138,14 +131,8 @@ private slots:
 #endif
 
 private:
-    QString sheet(const QString &name, const QStringList &lines);
     QString namedSheet(const QString &name, const QStringList &lines);
-    void prepare(WriterWindow &window, const Options &options, const QStringList &sheets);
     QList<MessageBoxCloser::Box> run(WriterWindow &window);
-
-    QTemporaryDir *tmp = nullptr;
-    QString src;  // sheets and their sources
-    QString dest; // the destination folder
 };
 
 void TestTrackWriter::initTestCase()
@@ -155,43 +142,18 @@ void TestTrackWriter::initTestCase()
 
 void TestTrackWriter::init()
 {
-    tmp = new QTemporaryDir;
-    QVERIFY(tmp->isValid());
-    src = tmp->filePath(QStringLiteral("src"));
-    dest = tmp->filePath(QStringLiteral("out"));
-    QVERIFY(QDir().mkpath(src));
-    QVERIFY(QDir().mkpath(dest));
+    QVERIFY(makeFolders());
 }
 
 void TestTrackWriter::cleanup()
 {
-    delete tmp;
-    tmp = nullptr;
-}
-
-// Writes a sheet into the source folder and answers its path.
-QString TestTrackWriter::sheet(const QString &name, const QStringList &lines)
-{
-    const QString path = src + QLatin1Char('/') + name + QStringLiteral(".cue");
-    writeFile(path, textFile(lines));
-    return path;
+    tmp.reset();
 }
 
 // A sheet with album names, so its tracks need no folder unless asked for.
 QString TestTrackWriter::namedSheet(const QString &name, const QStringList &lines)
 {
     return sheet(name, QStringList({ "PERFORMER \"Band\"", "TITLE \"Disc\"" }) + lines);
-}
-
-void TestTrackWriter::prepare(WriterWindow &window, const Options &options,
-                              const QStringList &sheets)
-{
-    window.destPath->setText(dest);
-    window.subArtist->setChecked(options.subArtist);
-    window.subAlbum->setChecked(options.subAlbum);
-    window.cbOverwrite->setChecked(options.overwrite);
-    window.trackFormat->setEditText(options.format);
-    window.addFileList(sheets);
 }
 
 QList<MessageBoxCloser::Box> TestTrackWriter::run(WriterWindow &window)
@@ -320,7 +282,7 @@ void TestTrackWriter::folderTable()
     if (named)
         lines = QStringList({ "PERFORMER \"Band\"", "TITLE \"Disc\"" }) + lines;
     WriterWindow window;
-    Options options;
+    RunOptions options;
     options.subArtist = subArtist;
     options.subAlbum = subAlbum;
     options.format = QStringLiteral("%4 %1");
@@ -356,7 +318,7 @@ void TestTrackWriter::existingFiles()
     const QString existing = dest + "/02.wav";
     QVERIFY(writeFile(existing, "older"));
     WriterWindow window;
-    Options options;
+    RunOptions options;
     options.overwrite = overwrite;
     prepare(window, options,
             { namedSheet("disc", { "FILE \"disc.wav\" WAVE", "TRACK 01 AUDIO", "INDEX 01 00:00:00",
@@ -414,7 +376,7 @@ void TestTrackWriter::emptyFormat()
 
     QVERIFY(writeFile(src + "/disc.wav", wavSource(2, 44100, 16, 3 * 588)));
     WriterWindow window;
-    Options options;
+    RunOptions options;
     options.format = format;
     options.overwrite = overwrite;
     prepare(window, options,
@@ -435,7 +397,7 @@ void TestTrackWriter::slashInFormat()
 {
     QVERIFY(writeFile(src + "/disc.wav", wavSource(2, 44100, 16, 10)));
     WriterWindow window;
-    Options options;
+    RunOptions options;
     options.format = QStringLiteral("%2/%3");
     prepare(window, options,
             { namedSheet("disc", { "FILE \"disc.wav\" WAVE", "TRACK 01 AUDIO", "PERFORMER \"A %3\"",
@@ -449,7 +411,7 @@ void TestTrackWriter::dotDotPerformerStaysInside()
 {
     QVERIFY(writeFile(src + "/disc.wav", wavSource(2, 44100, 16, 10)));
     WriterWindow window;
-    Options options;
+    RunOptions options;
     options.subArtist = true;
     options.subAlbum = true;
     prepare(window, options,
@@ -465,7 +427,7 @@ void TestTrackWriter::sheetWithoutTracks()
 {
     QVERIFY(writeFile(src + "/disc.wav", wavSource(2, 44100, 16, 10)));
     WriterWindow window;
-    Options options;
+    RunOptions options;
     options.subArtist = true;
     options.subAlbum = true;
     const QString cue = sheet("disc", { "PERFORMER \"Band\"", "TITLE \"Disc\"",
@@ -504,7 +466,7 @@ void TestTrackWriter::folderFailures()
     if (!blocker.isEmpty())
         QVERIFY(writeFile(dest + '/' + blocker, "a file"));
     WriterWindow window;
-    Options options;
+    RunOptions options;
     options.subArtist = true;
     options.subAlbum = true;
     const QString cue = sheet("disc", { "PERFORMER \"" + performer + "\"", "TITLE \"Disc\"",
@@ -527,7 +489,7 @@ void TestTrackWriter::cannotOpenTrack()
 {
     QVERIFY(writeFile(src + "/disc.wav", wavSource(2, 44100, 16, 10)));
     WriterWindow window;
-    Options options;
+    RunOptions options;
     options.format = QString(300, QLatin1Char('t'));
     prepare(window, options, { namedSheet("disc", { "FILE \"disc.wav\" WAVE", "TRACK 01 AUDIO",
                                                "INDEX 01 00:00:00" }) });
@@ -579,7 +541,7 @@ void TestTrackWriter::sourceNeverOverwritten()
     QVERIFY(writeFile(cue, "TITLE \"Disc\"\nFILE \"Disc.wav\" WAVE\nTRACK 01 AUDIO\n"
                            "INDEX 01 00:00:00\n"));
     WriterWindow window;
-    Options options;
+    RunOptions options;
     options.overwrite = overwrite;
     options.format = QStringLiteral("%4");
     prepare(window, options, { cue });
@@ -651,7 +613,7 @@ void TestTrackWriter::stopAtCheckPoints()
         QVERIFY(writeFile(second, "older"));
     }
     WriterWindow window;
-    Options options;
+    RunOptions options;
     options.subArtist = true;
     options.subAlbum = true;
     options.overwrite = existing;
