@@ -4,6 +4,7 @@
 // is simulated by a window whose unpackCue only reports what it was told to.
 
 #include "messageboxcloser.h"
+#include "scratchsettings.h"
 #include "windowlists.h"
 #include "wmain.h"
 
@@ -20,7 +21,6 @@
 #include <QMetaObject>
 #include <QPushButton>
 #include <QSet>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -186,12 +186,13 @@ private:
     QString addSheets(RunWindow &window, const QStringList &names);
     QString sheetPath(const QString &name) const;
 
+    ScratchSettings scratchSettings;
     QTemporaryDir *dir = nullptr;
 };
 
 void TestExtractionRun::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(scratchSettings.isValid());
 }
 
 void TestExtractionRun::init()

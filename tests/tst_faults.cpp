@@ -5,6 +5,7 @@
 
 #include "messageboxcloser.h"
 #include "runfixture.h"
+#include "scratchsettings.h"
 #include "testfiles.h"
 #include "wavfixtures.h"
 #include "windowlists.h"
@@ -19,7 +20,6 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -126,11 +126,13 @@ private:
     QList<MessageBoxCloser::Box> run(WMain &window);
     void verifyFailedRun(WMain &window, const QList<MessageBoxCloser::Box> &boxes,
                          const QString &errorLine);
+
+    ScratchSettings scratchSettings;
 };
 
 void TestFaults::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(scratchSettings.isValid());
 }
 
 void TestFaults::init()

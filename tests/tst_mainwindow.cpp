@@ -1,3 +1,4 @@
+#include "scratchsettings.h"
 #include "windowlists.h"
 #include "wmain.h"
 
@@ -168,7 +169,7 @@ private:
     // "%B" stands for the test's folder.
     QString inFolder(const QString &text) const;
 
-    QTemporaryDir settingsDir;
+    ScratchSettings scratchSettings;
     std::unique_ptr<QTemporaryDir> folder;
     QString base;
     QString startDir;
@@ -178,10 +179,7 @@ void TestMainWindow::initTestCase()
 {
     QCoreApplication::setOrganizationName(QStringLiteral("Kelvane"));
     QCoreApplication::setApplicationName(QStringLiteral("Dravent"));
-    // CTest already gives each test its own settings folder; where settings
-    // are files, this keeps a run by hand away from the user's own as well.
-    QVERIFY(settingsDir.isValid());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+    QVERIFY(scratchSettings.isValid());
     startDir = QDir::currentPath();
 
     // The icons the window draws from are in the bundle, and an icon made from

@@ -1,3 +1,4 @@
+#include "scratchsettings.h"
 #include "sheetarguments.h"
 #include "testfiles.h"
 #include "wmain.h"
@@ -23,7 +24,7 @@ private slots:
     void programStartsQuietly();
 
 private:
-    QTemporaryDir settingsDir;
+    ScratchSettings scratchSettings;
 };
 
 namespace {
@@ -43,8 +44,7 @@ void TestStartup::initTestCase()
 {
     QCoreApplication::setOrganizationName(QStringLiteral("Kelvane"));
     QCoreApplication::setApplicationName(QStringLiteral("Dravent"));
-    QVERIFY(settingsDir.isValid());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+    QVERIFY(scratchSettings.isValid());
 }
 
 void TestStartup::sheetArguments_data()

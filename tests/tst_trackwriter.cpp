@@ -5,6 +5,7 @@
 
 #include "messageboxcloser.h"
 #include "runfixture.h"
+#include "scratchsettings.h"
 #include "testfiles.h"
 #include "wavfixtures.h"
 #include "windowlists.h"
@@ -20,7 +21,6 @@
 #include <QListWidget>
 #include <QMetaObject>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -133,11 +133,13 @@ private slots:
 private:
     QString namedSheet(const QString &name, const QStringList &lines);
     QList<MessageBoxCloser::Box> run(WriterWindow &window);
+
+    ScratchSettings scratchSettings;
 };
 
 void TestTrackWriter::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(scratchSettings.isValid());
 }
 
 void TestTrackWriter::init()

@@ -1,6 +1,7 @@
 // WMain::unpackCue on a real window: what one sheet leaves in the log and in
 // the CUE list, in check-only mode and up to the WAV source in extracting mode.
 
+#include "scratchsettings.h"
 #include "testfiles.h"
 #include "wavfixtures.h"
 #include "wmain.h"
@@ -124,18 +125,14 @@ private:
     QStringList expanded(QStringList expected, const QString &sheet) const;
     void verifyMarked(const QString &sheet, bool failed) const;
 
-    std::unique_ptr<QTemporaryDir> settingsDir;
+    ScratchSettings scratchSettings;
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<RecordingWindow> window;
 };
 
 void TestUnpackCue::initTestCase()
 {
-    // CTest gives every test its own settings folder; run by hand, make one.
-    if (qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME")) {
-        settingsDir = std::make_unique<QTemporaryDir>();
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(settingsDir->path()));
-    }
+    QVERIFY(scratchSettings.isValid());
     QCoreApplication::setOrganizationName(QStringLiteral("Kelvane"));
     QCoreApplication::setOrganizationDomain(QStringLiteral("kelvane.com"));
     QCoreApplication::setApplicationName(QStringLiteral("Dravent"));
