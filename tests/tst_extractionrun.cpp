@@ -3,6 +3,7 @@
 // run, Stop, and the controls' running and idle states. The sheets' own work
 // is simulated by a window whose unpackCue only reports what it was told to.
 
+#include "iconsources.h"
 #include "messageboxcloser.h"
 #include "scratchsettings.h"
 #include "windowlists.h"
@@ -15,7 +16,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QIcon>
-#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMetaObject>
@@ -43,14 +43,9 @@ const QString boxD = QStringLiteral("An error occured during extraction.\n"
                                     "(We currently do not support all kind of CUE\n"
                                     "files, but only a subset of CUE/WAV format)");
 
-QImage iconImage(const QIcon &icon)
-{
-    return icon.pixmap(16, 16).toImage();
-}
-
 bool hasIcon(const QListWidgetItem *item, const QString &resource)
 {
-    return iconImage(item->icon()) == iconImage(QIcon(resource));
+    return showsResource(item->icon(), resource);
 }
 
 // The listed sheets by name: "a" for ".../a.cue".

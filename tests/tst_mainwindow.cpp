@@ -1,3 +1,4 @@
+#include "iconsources.h"
 #include "scratchsettings.h"
 #include "windowlists.h"
 #include "wmain.h"
@@ -26,40 +27,6 @@ using windowlists::cueListTexts;
 // Sorted, as the store lists them.
 const QStringList settingsKeys = {"destPath", "overwriteExisting", "subfolderAlbums",
                                   "subfolderArtists", "trackFormat"};
-
-// The files an icon was built from, as the icon records them when it is
-// written to a stream. This tells icons apart whatever their pictures.
-QStringList iconSources(const QIcon &icon)
-{
-    QByteArray bytes;
-    {
-        QDataStream out(&bytes, QIODevice::WriteOnly);
-        out << icon;
-    }
-    QDataStream in(bytes);
-    QString engine;
-    int count = 0;
-    in >> engine >> count;
-    if (engine != QLatin1String("QPixmapIconEngine"))
-        return {};
-    QStringList files;
-    for (int i = 0; i < count; ++i) {
-        QPixmap pixmap;
-        QString file;
-        QSize size;
-        uint mode = 0;
-        uint state = 0;
-        in >> pixmap >> file >> size >> mode >> state;
-        files.append(file);
-    }
-    return in.status() == QDataStream::Ok ? files : QStringList();
-}
-
-// Whether an icon was made from a resource that holds a picture.
-bool showsResource(const QIcon &icon, const QString &resource)
-{
-    return !icon.pixmap(16, 16).isNull() && iconSources(icon) == QStringList(resource);
-}
 
 // Every message printed while it lives, instead of the default output.
 class MessageCatcher

@@ -1,6 +1,7 @@
 // WMain::unpackCue on a real window: what one sheet leaves in the log and in
 // the CUE list, in check-only mode and up to the WAV source in extracting mode.
 
+#include "iconsources.h"
 #include "scratchsettings.h"
 #include "testfiles.h"
 #include "wavfixtures.h"
@@ -9,10 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QIcon>
-#include <QImage>
 #include <QLineEdit>
-#include <QPixmap>
 #include <QStringConverter>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -196,15 +194,6 @@ QStringList TestUnpackCue::expanded(QStringList expected, const QString &sheet) 
     return expected;
 }
 
-namespace {
-
-QImage iconImage(const QIcon &icon)
-{
-    return icon.pixmap(QSize(16, 16)).toImage();
-}
-
-} // namespace
-
 // A failed sheet is marked once, through selectCue, with the error icon and
 // selected; a passed one keeps the icon it was listed with.
 void TestUnpackCue::verifyMarked(const QString &sheet, bool failed) const
@@ -213,11 +202,8 @@ void TestUnpackCue::verifyMarked(const QString &sheet, bool failed) const
     const auto found = window->cuelist->findItems(sheet, Qt::MatchExactly);
     QCOMPARE(found.size(), 1);
     QCOMPARE(found.first()->isSelected(), failed);
-    const QImage errorIcon = iconImage(QIcon(QStringLiteral(":/logerror.png")));
-    const QImage blockIcon = iconImage(QIcon(QStringLiteral(":/block.png")));
-    // Told apart only where the two pictures differ.
-    if (errorIcon != blockIcon)
-        QCOMPARE(iconImage(found.first()->icon()), failed ? errorIcon : blockIcon);
+    QVERIFY(showsResource(found.first()->icon(),
+                          failed ? QStringLiteral(":/logerror.png") : QStringLiteral(":/block.png")));
 }
 
 void TestUnpackCue::oneSheet_data()
