@@ -17,6 +17,13 @@ void showInformation(WMain *window, const QString &text)
                              QMessageBox::NoButton);
 }
 
+// A run that ends in failure says so last in the log, then in a box.
+void runFailed(WMain *window, const QString &boxText)
+{
+    window->logerror(WMain::tr("Extraction failed") + separator);
+    showInformation(window, boxText);
+}
+
 } // namespace
 
 void WMain::on_actionStartExtraction_triggered()
@@ -96,11 +103,10 @@ void WMain::doExtract()
             errors = true;
     }
     if (errors) {
-        logerror(tr("Extraction failed") + separator);
-        showInformation(this, tr("CUE files contained errors or incompatible lines.\n"
-                                 "Review CUE entries marked with the error icon.\n\n"
-                                 "(We currently do not support all kind of CUE\n"
-                                 "files, but only a subset of CUE/WAV format)"));
+        runFailed(this, tr("CUE files contained errors or incompatible lines.\n"
+                           "Review CUE entries marked with the error icon.\n\n"
+                           "(We currently do not support all kind of CUE\n"
+                           "files, but only a subset of CUE/WAV format)"));
         return;
     }
 
@@ -119,11 +125,10 @@ void WMain::doExtract()
         // The sheet has logged "User termination" already; a stop ends quietly.
         if (stopRequested)
             return;
-        logerror(tr("Extraction failed") + separator);
-        showInformation(this, tr("An error occured during extraction.\n"
-                                 "Review CUE entry marked with the error icon.\n\n"
-                                 "(We currently do not support all kind of CUE\n"
-                                 "files, but only a subset of CUE/WAV format)"));
+        runFailed(this, tr("An error occured during extraction.\n"
+                           "Review CUE entry marked with the error icon.\n\n"
+                           "(We currently do not support all kind of CUE\n"
+                           "files, but only a subset of CUE/WAV format)"));
         return;
     }
 
