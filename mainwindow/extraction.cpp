@@ -45,10 +45,13 @@ void WMain::on_actionStartExtraction_triggered()
                                              trackFormat, btnExtract, cuelist, btnBrowse };
     const QList<QAction *> lockedActions = { actionAdd, actionRemove, actionStartExtraction,
                                              actionQuit };
-    for (QWidget *widget : lockedWidgets)
-        widget->setEnabled(false);
-    for (QAction *action : lockedActions)
-        action->setEnabled(false);
+    const auto setLocked = [&](bool locked) {
+        for (QWidget *widget : lockedWidgets)
+            widget->setEnabled(!locked);
+        for (QAction *action : lockedActions)
+            action->setEnabled(!locked);
+    };
+    setLocked(true);
     btnStop->setEnabled(true);
     actionStop->setEnabled(true);
 
@@ -57,10 +60,7 @@ void WMain::on_actionStartExtraction_triggered()
 
     actionStop->setEnabled(false);
     btnStop->setEnabled(false);
-    for (QWidget *widget : lockedWidgets)
-        widget->setEnabled(true);
-    for (QAction *action : lockedActions)
-        action->setEnabled(true);
+    setLocked(false);
     stopRequested = false;
 }
 
