@@ -12,7 +12,6 @@ constexpr int sampleRateOffset = 24;
 constexpr int byteRateOffset = 28;
 constexpr int blockAlignOffset = 32;
 constexpr int dataSizeOffset = 40;
-constexpr int bytesPerSample = 2;
 
 void put16(Header &header, int offset, quint16 value)
 {

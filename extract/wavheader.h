@@ -9,6 +9,8 @@
 namespace wavheader {
 
 constexpr int headerBytes = 44;
+// Track files hold 16-bit samples, whatever the source's.
+constexpr int bytesPerSample = 2;
 using Header = std::array<char, headerBytes>;
 
 // A 44100 Hz stereo header whose RIFF size (9720) marks a file still being
