@@ -23,6 +23,11 @@ void put32(Header &header, int offset, quint32 value)
     qToLittleEndian(value, header.data() + offset);
 }
 
+quint32 sizeField(quint64 bytes)
+{
+    return bytes > 0xFFFFFFFFu ? 0xFFFFFFFFu : quint32(bytes);
+}
+
 } // namespace
 
 const Header wavHeaderTemplate = {
@@ -35,11 +40,6 @@ const Header wavHeaderTemplate = {
     4, 0, 16, 0,                                        // block align, bits
     'd', 'a', 't', 'a', 0, 0, 0, 0,                     // data size 0
 };
-
-quint32 sizeField(quint64 bytes)
-{
-    return bytes > 0xFFFFFFFFu ? 0xFFFFFFFFu : quint32(bytes);
-}
 
 Header trackHeader(int channels, int sampleRate, quint64 plannedDataBytes)
 {
