@@ -6,7 +6,6 @@
 #include <QtTest>
 #include <QFile>
 #include <QProcess>
-#include <QSettings>
 #include <QTemporaryDir>
 
 #include <vector>
