@@ -1,5 +1,7 @@
 #include "trackcopy.h"
 
+#include "wavheader.h"
+
 #include <QIODevice>
 
 #include <cstring>
@@ -12,15 +14,13 @@ namespace {
 // Not safe for two copies at once, which the window never starts.
 qint16 transferBuffer[transferBufferBytes / sizeof(qint16)];
 
-constexpr int bytesPerSample = 2;
-
 } // namespace
 
 int framesPerStep(int channels)
 {
     if (channels <= 0)
         return 0;
-    return int(qMin<qint64>(maxFramesPerStep, transferBufferBytes / (qint64(channels) * bytesPerSample)));
+    return int(qMin<qint64>(maxFramesPerStep, transferBufferBytes / (qint64(channels) * wavheader::bytesPerSample)));
 }
 
 CopyResult copyFrames(const FrameSource &source, int channels, qint64 startFrame,
@@ -28,7 +28,7 @@ CopyResult copyFrames(const FrameSource &source, int channels, qint64 startFrame
 {
     CopyResult result;
     const int stepFrames = framesPerStep(channels);
-    const qint64 frameBytes = qint64(channels) * bytesPerSample;
+    const qint64 frameBytes = qint64(channels) * wavheader::bytesPerSample;
     qint64 position = startFrame;
     qint64 remaining = frameCount;
     while (remaining > 0) {

@@ -12,7 +12,6 @@ constexpr int sampleRateOffset = 24;
 constexpr int byteRateOffset = 28;
 constexpr int blockAlignOffset = 32;
 constexpr int dataSizeOffset = 40;
-constexpr int bytesPerSample = 2;
 
 void put16(Header &header, int offset, quint16 value)
 {
@@ -22,6 +21,11 @@ void put16(Header &header, int offset, quint16 value)
 void put32(Header &header, int offset, quint32 value)
 {
     qToLittleEndian(value, header.data() + offset);
+}
+
+quint32 sizeField(quint64 bytes)
+{
+    return bytes > 0xFFFFFFFFu ? 0xFFFFFFFFu : quint32(bytes);
 }
 
 } // namespace
@@ -36,11 +40,6 @@ const Header wavHeaderTemplate = {
     4, 0, 16, 0,                                        // block align, bits
     'd', 'a', 't', 'a', 0, 0, 0, 0,                     // data size 0
 };
-
-quint32 sizeField(quint64 bytes)
-{
-    return bytes > 0xFFFFFFFFu ? 0xFFFFFFFFu : quint32(bytes);
-}
 
 Header trackHeader(int channels, int sampleRate, quint64 plannedDataBytes)
 {

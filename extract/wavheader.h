@@ -5,10 +5,13 @@
 #include <array>
 
 // The 44-byte header of a track file: RIFF WAVE, one "fmt " chunk for 16-bit
-// PCM, then the "data" chunk. All fields little-endian.
+// PCM, then the "data" chunk. All fields little-endian; the four-byte sizes
+// hold at most 4 GiB - 1, and larger sizes are cut to that.
 namespace wavheader {
 
 constexpr int headerBytes = 44;
+// Track files hold 16-bit samples, whatever the source's.
+constexpr int bytesPerSample = 2;
 using Header = std::array<char, headerBytes>;
 
 // A 44100 Hz stereo header whose RIFF size (9720) marks a file still being
@@ -22,8 +25,5 @@ Header trackHeader(int channels, int sampleRate, quint64 plannedDataBytes);
 
 // Makes the header describe a file holding exactly dataBytes of samples.
 void finish(Header &header, quint64 dataBytes);
-
-// The four-byte fields hold at most 4 GiB - 1; larger values are cut to that.
-quint32 sizeField(quint64 bytes);
 
 } // namespace wavheader

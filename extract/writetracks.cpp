@@ -13,12 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace {
-
-constexpr int bytesPerSample = 2;
-
-} // namespace
-
 // Writes every track of a checked sheet whose WAV source is open: folders
 // first, then per track its name, its file, header and samples. A track file
 // is either complete or gone; files that were never opened are left as they
@@ -138,7 +132,7 @@ int WMain::writeTracks(const QString &fname, CueSheet &sheet, WaveReader &wav)
             return 0;
         lognormal(prefix + tr("Writing %1...").arg(shownPath));
 
-        const quint64 plannedBytes = quint64(frameCount) * quint64(wav.channels) * bytesPerSample;
+        const quint64 plannedBytes = quint64(frameCount) * quint64(wav.channels) * wavheader::bytesPerSample;
         wavheader::Header header = wavheader::trackHeader(wav.channels, wav.sampleRate, plannedBytes);
         if (file.write(header.data(), wavheader::headerBytes) != wavheader::headerBytes)
             return writeFailed();

@@ -17,6 +17,13 @@ void showInformation(WMain *window, const QString &text)
                              QMessageBox::NoButton);
 }
 
+// A run that ends in failure says so last in the log, then in a box.
+void runFailed(WMain *window, const QString &boxText)
+{
+    window->logerror(WMain::tr("Extraction failed") + separator);
+    showInformation(window, boxText);
+}
+
 } // namespace
 
 void WMain::on_actionStartExtraction_triggered()
@@ -38,10 +45,13 @@ void WMain::on_actionStartExtraction_triggered()
                                              trackFormat, btnExtract, cuelist, btnBrowse };
     const QList<QAction *> lockedActions = { actionAdd, actionRemove, actionStartExtraction,
                                              actionQuit };
-    for (QWidget *widget : lockedWidgets)
-        widget->setEnabled(false);
-    for (QAction *action : lockedActions)
-        action->setEnabled(false);
+    const auto setLocked = [&](bool locked) {
+        for (QWidget *widget : lockedWidgets)
+            widget->setEnabled(!locked);
+        for (QAction *action : lockedActions)
+            action->setEnabled(!locked);
+    };
+    setLocked(true);
     btnStop->setEnabled(true);
     actionStop->setEnabled(true);
 
@@ -50,10 +60,7 @@ void WMain::on_actionStartExtraction_triggered()
 
     actionStop->setEnabled(false);
     btnStop->setEnabled(false);
-    for (QWidget *widget : lockedWidgets)
-        widget->setEnabled(true);
-    for (QAction *action : lockedActions)
-        action->setEnabled(true);
+    setLocked(false);
     stopRequested = false;
 }
 
@@ -96,11 +103,10 @@ void WMain::doExtract()
             errors = true;
     }
     if (errors) {
-        logerror(tr("Extraction failed") + separator);
-        showInformation(this, tr("CUE files contained errors or incompatible lines.\n"
-                                 "Review CUE entries marked with the error icon.\n\n"
-                                 "(We currently do not support all kind of CUE\n"
-                                 "files, but only a subset of CUE/WAV format)"));
+        runFailed(this, tr("CUE files contained errors or incompatible lines.\n"
+                           "Review CUE entries marked with the error icon.\n\n"
+                           "(We currently do not support all kind of CUE\n"
+                           "files, but only a subset of CUE/WAV format)"));
         return;
     }
 
@@ -119,11 +125,10 @@ void WMain::doExtract()
         // The sheet has logged "User termination" already; a stop ends quietly.
         if (stopRequested)
             return;
-        logerror(tr("Extraction failed") + separator);
-        showInformation(this, tr("An error occured during extraction.\n"
-                                 "Review CUE entry marked with the error icon.\n\n"
-                                 "(We currently do not support all kind of CUE\n"
-                                 "files, but only a subset of CUE/WAV format)"));
+        runFailed(this, tr("An error occured during extraction.\n"
+                           "Review CUE entry marked with the error icon.\n\n"
+                           "(We currently do not support all kind of CUE\n"
+                           "files, but only a subset of CUE/WAV format)"));
         return;
     }
 

@@ -3,7 +3,7 @@
 A shape is a list of closed contours, each a list of (x, y) points in the
 caller's design units. Solid contours run one way and holes the other (the
 helpers below see to it), and overlapping solids add up, so a shape may be
-built by simply listing pieces. A Canvas scales shapes to its pixel size,
+built simply by listing contours. A Canvas scales shapes to its pixel size,
 covers each pixel exactly along x and with several sample rows along y, and
 blends the paint over what is already drawn.
 """
@@ -135,7 +135,7 @@ def stroke(points, width, closed=False, steps=16):
     """A line of the given width along the points, with round joins and ends."""
     r = width / 2.0
     points = list(points)
-    pieces = []
+    contours = []
     pairs = list(zip(points, points[1:]))
     if closed:
         pairs.append((points[-1], points[0]))
@@ -144,11 +144,11 @@ def stroke(points, width, closed=False, steps=16):
         if length == 0:
             continue
         nx, ny = -(y1 - y0) / length * r, (x1 - x0) / length * r
-        pieces += polygon((x0 + nx, y0 + ny), (x1 + nx, y1 + ny),
-                          (x1 - nx, y1 - ny), (x0 - nx, y0 - ny))
+        contours += polygon((x0 + nx, y0 + ny), (x1 + nx, y1 + ny),
+                            (x1 - nx, y1 - ny), (x0 - nx, y0 - ny))
     for x, y in points:
-        pieces += ellipse(x, y, r, r, steps)
-    return pieces
+        contours += ellipse(x, y, r, r, steps)
+    return contours
 
 
 def outline(shape, width):

@@ -22,31 +22,16 @@ for tool in Xvfb xdotool import; do
 done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/music.XXXXXX") || fail "cannot make a temporary folder"
-xvfb_pid=
+. "$root/tests/xserver.sh"
 app_pid=
 cleanup() {
     [ -z "$app_pid" ] || kill "$app_pid" 2>/dev/null
-    if [ -n "$xvfb_pid" ]; then
-        kill "$xvfb_pid" 2>/dev/null
-        wait "$xvfb_pid" 2>/dev/null
-    fi
+    stop_xserver
     rm -rf "$work"
 }
 trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
-
-# Polls a condition every 0.1 s for at most $1 seconds.
-wait_for() {
-    limit=$(($1 * 10))
-    shift
-    tries=0
-    until "$@"; do
-        tries=$((tries + 1))
-        [ "$tries" -lt "$limit" ] || return 1
-        sleep 0.1
-    done
-}
 
 # --- Albums ----------------------------------------------------------------------
 
@@ -116,36 +101,21 @@ EOF
 
 # --- The window --------------------------------------------------------------------
 
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$work/display" \
-    >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-server_up() { [ -s "$work/display" ] || ! kill -0 "$xvfb_pid" 2>/dev/null; }
-wait_for 20 server_up
-display=$(tr -d ' \n' <"$work/display")
-[ -n "$display" ] && kill -0 "$xvfb_pid" 2>/dev/null \
-    || { cat "$work/xvfb.log" >&2; fail "no X server could be started"; }
-export DISPLAY=:$display
+start_xserver "$work" || { cat "$work/xvfb.log" >&2; fail "no X server could be started"; }
 
 # Started among the images, where "Add CUE files..." opens.
 cd "$images" || fail "cannot enter $images"
-env -i PATH="$PATH" DISPLAY="$DISPLAY" HOME="$work/home" XDG_CONFIG_HOME="$work/config" \
+set --
+[ -z "${XAUTHORITY:-}" ] || set -- "XAUTHORITY=$XAUTHORITY"
+env -i "$@" PATH="$PATH" DISPLAY="$DISPLAY" HOME="$work/home" XDG_CONFIG_HOME="$work/config" \
     XDG_RUNTIME_DIR="$work/runtime" XDG_CACHE_HOME="$work/home/.cache" LC_ALL=C.UTF-8 \
     QT_QPA_PLATFORM=xcb "$program" "$images/Harbour Lights.cue" \
     >"$work/program.log" 2>&1 &
 app_pid=$!
 
-find_window() {
-    timeout 20 xdotool search --sync --onlyvisible --name "$1" | head -n 1
-}
-# No window manager runs, so windows get the input focus from here.
-focus() {
-    xdotool windowfocus --sync "$1" >/dev/null 2>&1
-    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]
-}
-
-window=$(find_window '^Dravent 1\.1$')
+window=$(find_window 20 '^Dravent 1\.1$')
 [ -n "$window" ] || fail "the window did not appear"
-wait_for 10 focus "$window" || fail "the window does not take the focus"
+wait_for 10 focus_window "$window" || fail "the window does not take the focus"
 sleep 0.5
 
 xdotool key alt+e
@@ -154,15 +124,15 @@ wait_for 30 extracted || fail "the album was not extracted"
 sleep 1
 
 xdotool key Insert
-dialog=$(find_window '^Add CUE files$')
+dialog=$(find_window 20 '^Add CUE files$')
 [ -n "$dialog" ] || fail "the Add CUE files dialog did not open"
-wait_for 10 focus "$dialog" || fail "the dialog does not take the focus"
+wait_for 10 focus_window "$dialog" || fail "the dialog does not take the focus"
 sleep 0.5
 xdotool type --delay 5 '"Northbound.cue" "Lanterns in June.cue"'
 xdotool key Return
 closed() { ! xdotool search --onlyvisible --name '^Add CUE files$' >/dev/null 2>&1; }
 wait_for 10 closed || fail "the dialog did not close"
-wait_for 10 focus "$window" || fail "the window does not take the focus back"
+wait_for 10 focus_window "$window" || fail "the window does not take the focus back"
 sleep 1
 
 mkdir -p "$(dirname "$output")"

@@ -28,14 +28,11 @@ command -v xdotool >/dev/null 2>&1 || skip "xdotool is not installed (Debian: xd
 case $program in /*) ;; *) program=$PWD/$program ;; esac
 
 work=$(mktemp -d) || fail "cannot make a temporary folder"
-xvfb_pid=
+. "$(dirname "$0")/xserver.sh"
 app_pid=
 cleanup() {
     [ -z "$app_pid" ] || kill "$app_pid" 2>/dev/null
-    if [ -n "$xvfb_pid" ]; then
-        kill "$xvfb_pid" 2>/dev/null
-        wait "$xvfb_pid" 2>/dev/null
-    fi
+    stop_xserver
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -43,54 +40,17 @@ trap 'exit 130' INT
 trap 'exit 143' TERM
 trap 'exit 129' HUP
 
-# Polls a condition every 0.1 s for at most $1 seconds.
-wait_for() {
-    limit=$(($1 * 10))
-    shift
-    tries=0
-    until "$@"; do
-        tries=$((tries + 1))
-        [ "$tries" -lt "$limit" ] || return 1
-        sleep 0.1
-    done
-}
-
 # --- A private X server on a free display ------------------------------------
 
-# Only clients holding this cookie may connect (when xauth is there to hand
-# it to them). The server takes every cookie of its file, whatever display
-# number the entry names.
-server_auth=$work/server.auth
-client_auth=$work/client.auth
-auth_args=
-cookie=
-if command -v xauth >/dev/null 2>&1; then
-    cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
-    (umask 077 && : >"$server_auth" && : >"$client_auth") || fail "cannot make the auth files"
-    xauth -q -f "$server_auth" add :0 . "$cookie" || fail "xauth cannot write $server_auth"
-    auth_args="-auth $server_auth"
-fi
-
-# -displayfd makes the server pick the first free display number and write it
-# to the descriptor once it accepts clients.
-# shellcheck disable=SC2086 # auth_args holds no blanks: $work comes from mktemp
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 $auth_args \
-    3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-server_up() { [ -s "$work/display" ] || ! kill -0 "$xvfb_pid" 2>/dev/null; }
-wait_for 20 server_up
-display=$(tr -d ' \n' <"$work/display")
-if [ -z "$display" ] || ! kill -0 "$xvfb_pid" 2>/dev/null; then
+start_xserver "$work"
+case $? in
+0) ;;
+2) fail "xauth cannot write the cookie files in $work" ;;
+*)
     cat "$work/xvfb.log"
     skip "no X server could be started"
-fi
-export DISPLAY=:$display
-if [ -n "$cookie" ]; then
-    xauth -q -f "$client_auth" add "$DISPLAY" . "$cookie" || fail "xauth cannot write $client_auth"
-    export XAUTHORITY=$client_auth
-else
-    unset XAUTHORITY
-fi
+    ;;
+esac
 
 # --- The sheet, its source and what the tracks must become -------------------
 
@@ -154,7 +114,7 @@ for name in PATH LD_LIBRARY_PATH QT_PLUGIN_PATH ASAN_OPTIONS UBSAN_OPTIONS LSAN_
     [ -z "$isset" ] || set -- "$@" "$name=$value"
 done
 cd "$work" || fail "cannot enter $work"
-[ -z "$cookie" ] || set -- "$@" "XAUTHORITY=$XAUTHORITY"
+[ -z "${XAUTHORITY:-}" ] || set -- "$@" "XAUTHORITY=$XAUTHORITY"
 env -i "$@" DISPLAY="$DISPLAY" HOME="$work/home" XDG_CONFIG_HOME="$config" \
     XDG_RUNTIME_DIR="$runtime" XDG_CACHE_HOME="$work/cache" LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb \
     "$program" "$src/Disc One.cue" >"$work/stdout" 2>"$work/stderr" &
@@ -167,16 +127,11 @@ report() {
     (cd "$dest" && find . | sort)
 }
 
-window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Dravent 1\.1$' | head -n 1)
+window=$(find_window 30 '^Dravent 1\.1$')
 [ -n "$window" ] || { report; fail "no window \"Dravent 1.1\" within 30 s"; }
 
-# No window manager runs, so the test gives the window the input focus, and
-# the keys go through the XTEST extension as a keyboard's would.
-focused() {
-    xdotool windowfocus --sync "$window" >/dev/null 2>&1
-    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$window" ]
-}
-wait_for 10 focused || { report; fail "the window does not take the input focus"; }
+# The keys go through the XTEST extension as a keyboard's would.
+wait_for 10 focus_window "$window" || { report; fail "the window does not take the input focus"; }
 sleep 0.5
 
 # Alt+O clicks "Overwrite existing files" with a short animation; the run

@@ -3,7 +3,10 @@
 // run, Stop, and the controls' running and idle states. The sheets' own work
 // is simulated by a window whose unpackCue only reports what it was told to.
 
+#include "iconsources.h"
 #include "messageboxcloser.h"
+#include "scratchsettings.h"
+#include "windowlists.h"
 #include "wmain.h"
 
 #include <QAction>
@@ -13,18 +16,18 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QIcon>
-#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMetaObject>
 #include <QPushButton>
 #include <QSet>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
 namespace {
+
+using windowlists::logTexts;
 
 const QString separator = QStringLiteral(" ----------------");
 
@@ -40,14 +43,18 @@ const QString boxD = QStringLiteral("An error occured during extraction.\n"
                                     "(We currently do not support all kind of CUE\n"
                                     "files, but only a subset of CUE/WAV format)");
 
-QImage iconImage(const QIcon &icon)
-{
-    return icon.pixmap(16, 16).toImage();
-}
-
 bool hasIcon(const QListWidgetItem *item, const QString &resource)
 {
-    return iconImage(item->icon()) == iconImage(QIcon(resource));
+    return showsResource(item->icon(), resource);
+}
+
+// The listed sheets by name: "a" for ".../a.cue".
+QStringList listedNames(const WMain &window)
+{
+    QStringList names;
+    for (const QString &path : windowlists::cueListTexts(window))
+        names.append(QFileInfo(path).completeBaseName());
+    return names;
 }
 
 // Enabled state of every control a run switches, and of those it must not.
@@ -102,10 +109,7 @@ public:
                                             hasIcon(cuelist->item(row), QStringLiteral(":/block.png")) });
         }
         if (!checkOnly) {
-            QStringList texts;
-            for (int row = 0; row < cuelist->count(); ++row)
-                texts.append(QFileInfo(cuelist->item(row)->text()).completeBaseName());
-            listAtExtract.append(texts);
+            listAtExtract.append(listedNames(*this));
             lognormal(QStringLiteral("Extracting tracks from %1").arg(fname));
         }
         if ((checkOnly ? failInCheck : failInExtract).contains(name)) {
@@ -136,14 +140,6 @@ public:
         lines.append({ s, true });
         pressStopIfAsked(s);
         WMain::logerror(s);
-    }
-
-    QStringList logTexts() const
-    {
-        QStringList texts;
-        for (int row = 0; row < loglist->count(); ++row)
-            texts.append(loglist->item(row)->text());
-        return texts;
     }
 
 private:
@@ -184,14 +180,14 @@ private slots:
 private:
     QString addSheets(RunWindow &window, const QStringList &names);
     QString sheetPath(const QString &name) const;
-    QStringList listTexts(RunWindow &window) const;
 
+    ScratchSettings scratchSettings;
     QTemporaryDir *dir = nullptr;
 };
 
 void TestExtractionRun::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(scratchSettings.isValid());
 }
 
 void TestExtractionRun::init()
@@ -223,14 +219,6 @@ QString TestExtractionRun::addSheets(RunWindow &window, const QStringList &names
     window.addFileList(paths);
     window.destPath->setText(dir->path());
     return dir->path();
-}
-
-QStringList TestExtractionRun::listTexts(RunWindow &window) const
-{
-    QStringList texts;
-    for (int row = 0; row < window.cuelist->count(); ++row)
-        texts.append(QFileInfo(window.cuelist->item(row)->text()).completeBaseName());
-    return texts;
 }
 
 void TestExtractionRun::refusals_data()
@@ -298,7 +286,7 @@ void TestExtractionRun::goodSheetsLeaveOneByOne()
              QList<QStringList>({ { "a", "b", "c" }, { "b", "c" }, { "c" } }));
     QCOMPARE(window.cuelist->count(), 0);
     QVERIFY(closer.boxes.isEmpty());
-    QCOMPARE(window.logTexts(),
+    QCOMPARE(logTexts(window),
              QStringList({ "Extraction started" + separator, "Checking CUE files...",
                            "Extracting files...",
                            "Extracting tracks from " + sheetPath("a"), sheetPath("a") + ": Extraction successful",
@@ -321,7 +309,7 @@ void TestExtractionRun::checkingFailureMarksEveryFaultySheet()
     window.actionStartExtraction->trigger();
 
     QCOMPARE(window.calls, QStringList({ "check a", "check b", "check c", "check d" }));
-    QCOMPARE(listTexts(window), QStringList({ "a", "b", "c", "d" }));
+    QCOMPARE(listedNames(window), QStringList({ "a", "b", "c", "d" }));
     const QList<bool> marked = { false, true, false, true };
     for (int row = 0; row < 4; ++row) {
         QListWidgetItem *item = window.cuelist->item(row);
@@ -332,7 +320,7 @@ void TestExtractionRun::checkingFailureMarksEveryFaultySheet()
     QCOMPARE(window.lines.last(), qMakePair("Extraction failed" + separator, true));
     QVERIFY(hasIcon(window.loglist->item(window.loglist->count() - 1),
                     QStringLiteral(":/logerror.png")));
-    QVERIFY(!window.logTexts().contains("Extracting files..."));
+    QVERIFY(!logTexts(window).contains("Extracting files..."));
     QCOMPARE(closer.boxes.size(), 1);
     QCOMPARE(closer.boxes[0].text, boxC);
     QCOMPARE(closer.boxes[0].title, QStringLiteral("Information"));
@@ -349,7 +337,7 @@ void TestExtractionRun::extractingFailureEndsRun()
 
     QCOMPARE(window.calls, QStringList({ "check a", "check b", "check c", "extract a",
                                          "extract b" }));
-    QCOMPARE(listTexts(window), QStringList({ "b", "c" }));
+    QCOMPARE(listedNames(window), QStringList({ "b", "c" }));
     QVERIFY(window.cuelist->item(0)->isSelected());
     QVERIFY(hasIcon(window.cuelist->item(0), QStringLiteral(":/logerror.png")));
     QVERIFY(!window.cuelist->item(1)->isSelected());
@@ -388,7 +376,7 @@ void TestExtractionRun::stopDuringChecking()
 
     // Every row is still visited, and each sheet not yet tested fails.
     QCOMPARE(window.calls, QStringList({ "check a", "check b", "check c" }));
-    const QStringList log = window.logTexts();
+    const QStringList log = logTexts(window);
     QCOMPARE(log.at(log.indexOf(stopAt) + 1), QStringLiteral("Stop!"));
     QCOMPARE(log.count("User termination"), terminated.size());
     for (int row = 0; row < 3; ++row) {
@@ -427,13 +415,13 @@ void TestExtractionRun::stopDuringExtracting()
     window.actionStartExtraction->trigger();
 
     QCOMPARE(window.calls.last(), QStringLiteral("extract b"));
-    const QStringList log = window.logTexts();
+    const QStringList log = logTexts(window);
     QCOMPARE(log.mid(log.size() - 3),
              QStringList({ "Extracting tracks from " + sheetPath("b"), "Stop!", lastLine }));
     QVERIFY(hasIcon(window.loglist->item(log.size() - 2), QStringLiteral(":/stopme.png")));
     QVERIFY(!log.contains("Extraction failed" + separator));
     QVERIFY(closer.boxes.isEmpty());
-    QCOMPARE(listTexts(window), QStringList({ "b", "c" }));
+    QCOMPARE(listedNames(window), QStringList({ "b", "c" }));
     QVERIFY(window.cuelist->item(0)->isSelected());
     QVERIFY(hasIcon(window.cuelist->item(1), QStringLiteral(":/block.png")));
     QCOMPARE(window.controls().locked, QList<bool>(12, true));
@@ -451,7 +439,7 @@ void TestExtractionRun::stopAfterLastCheckPointCompletes()
     window.actionStartExtraction->trigger();
 
     QCOMPARE(window.cuelist->count(), 0);
-    QCOMPARE(window.logTexts().mid(window.loglist->count() - 3),
+    QCOMPARE(logTexts(window).mid(window.loglist->count() - 3),
              QStringList({ sheetPath("b") + ": Extraction successful", "Stop!",
                            "Extraction completed" + separator }));
     QVERIFY(closer.boxes.isEmpty());
@@ -466,8 +454,8 @@ void TestExtractionRun::twoStopsLogTwoLines()
     MessageBoxCloser closer;
     window.actionStartExtraction->trigger();
 
-    QCOMPARE(window.logTexts().count("Stop!"), 2);
-    QCOMPARE(window.logTexts().mid(0, 4),
+    QCOMPARE(logTexts(window).count("Stop!"), 2);
+    QCOMPARE(logTexts(window).mid(0, 4),
              QStringList({ "Extraction started" + separator, "Stop!", "Checking CUE files...",
                            "Stop!" }));
 }
@@ -494,7 +482,7 @@ void TestExtractionRun::nextRunStartsClean()
 
     QCOMPARE(window.entriesAtFirstCall, (QList<QPair<bool, bool>>({ { false, true }, { false, true } })));
     QCOMPARE(window.calls, QStringList({ "check a", "check b", "extract a", "extract b" }));
-    QCOMPARE(window.logTexts().last(), "Extraction completed" + separator);
+    QCOMPARE(logTexts(window).last(), "Extraction completed" + separator);
     QCOMPARE(closer.boxes.size(), 1);
 }
 

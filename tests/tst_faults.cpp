@@ -4,7 +4,11 @@
 // must leave exactly as they were.
 
 #include "messageboxcloser.h"
-#include "trackfixtures.h"
+#include "runfixture.h"
+#include "scratchsettings.h"
+#include "testfiles.h"
+#include "wavfixtures.h"
+#include "windowlists.h"
 #include "wmain.h"
 
 #include <QAction>
@@ -16,7 +20,6 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -27,26 +30,9 @@
 
 namespace {
 
-using namespace trackfixtures;
-
-class FaultWindow : public WMain
-{
-public:
-    QStringList logTexts() const
-    {
-        QStringList texts;
-        for (int row = 0; row < loglist->count(); ++row)
-            texts.append(loglist->item(row)->text());
-        return texts;
-    }
-};
-
-struct Options
-{
-    bool subArtist = false;
-    bool subAlbum = false;
-    QString format = QStringLiteral("%1");
-};
+using namespace testfiles;
+using namespace wavfixtures;
+using windowlists::logTexts;
 
 // A position of the sheet, MM:SS:FF, from CD frames.
 QString cdTime(qint64 cdFrames)
@@ -119,7 +105,7 @@ private:
 
 } // namespace
 
-class TestFaults : public QObject
+class TestFaults : public QObject, private RunFixture
 {
     Q_OBJECT
 
@@ -137,30 +123,21 @@ private slots:
     void existingLeftAlone();
 
 private:
-    QString sheet(const QString &name, const QStringList &lines);
-    void prepare(FaultWindow &window, const Options &options, const QString &cue);
-    QList<MessageBoxCloser::Box> run(FaultWindow &window);
-    void verifyFailedRun(FaultWindow &window, const QList<MessageBoxCloser::Box> &boxes,
+    QList<MessageBoxCloser::Box> run(WMain &window);
+    void verifyFailedRun(WMain &window, const QList<MessageBoxCloser::Box> &boxes,
                          const QString &errorLine);
 
-    QTemporaryDir *tmp = nullptr;
-    QString src;  // sheets and their sources
-    QString dest; // the destination folder
+    ScratchSettings scratchSettings;
 };
 
 void TestFaults::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(scratchSettings.isValid());
 }
 
 void TestFaults::init()
 {
-    tmp = new QTemporaryDir;
-    QVERIFY(tmp->isValid());
-    src = tmp->filePath(QStringLiteral("src"));
-    dest = tmp->filePath(QStringLiteral("out"));
-    QVERIFY(QDir().mkpath(src));
-    QVERIFY(QDir().mkpath(dest));
+    QVERIFY(makeFolders());
 }
 
 void TestFaults::cleanup()
@@ -171,28 +148,10 @@ void TestFaults::cleanup()
         | QFileDevice::ReadOther | QFileDevice::ExeOther;
     QFile::setPermissions(dest, open);
     QFile::setPermissions(dest + QStringLiteral("/Band"), open);
-    delete tmp;
-    tmp = nullptr;
+    tmp.reset();
 }
 
-QString TestFaults::sheet(const QString &name, const QStringList &lines)
-{
-    const QString path = src + QLatin1Char('/') + name + QStringLiteral(".cue");
-    writeFile(path, lines.join(QLatin1Char('\n')).toUtf8() + '\n');
-    return path;
-}
-
-void TestFaults::prepare(FaultWindow &window, const Options &options, const QString &cue)
-{
-    window.destPath->setText(dest);
-    window.subArtist->setChecked(options.subArtist);
-    window.subAlbum->setChecked(options.subAlbum);
-    window.cbOverwrite->setChecked(false);
-    window.trackFormat->setEditText(options.format);
-    window.addFileList({ cue });
-}
-
-QList<MessageBoxCloser::Box> TestFaults::run(FaultWindow &window)
+QList<MessageBoxCloser::Box> TestFaults::run(WMain &window)
 {
     MessageBoxCloser closer;
     window.actionStartExtraction->trigger();
@@ -201,10 +160,10 @@ QList<MessageBoxCloser::Box> TestFaults::run(FaultWindow &window)
 
 // A sheet that fails while extracting: its line, the run's end, one box, and
 // its entry kept, marked for the user.
-void TestFaults::verifyFailedRun(FaultWindow &window, const QList<MessageBoxCloser::Box> &boxes,
+void TestFaults::verifyFailedRun(WMain &window, const QList<MessageBoxCloser::Box> &boxes,
                                  const QString &errorLine)
 {
-    const QStringList log = window.logTexts();
+    const QStringList log = logTexts(window);
     QCOMPARE(log.mid(log.size() - 2),
              QStringList({ errorLine, QStringLiteral("Extraction failed ----------------") }));
     QCOMPARE(boxes.size(), 1);
@@ -236,11 +195,11 @@ void TestFaults::ninetyNineTracks()
         lines.append(QStringLiteral("INDEX 01 ") + cdTime(indexOne(track)));
     }
     QVERIFY(lines.contains(QStringLiteral("INDEX 01 01:00:03"))); // track 91 starts a minute
-    FaultWindow window;
-    prepare(window, {}, sheet("disc", lines));
+    WMain window;
+    prepare(window, {}, { sheet("disc", lines) });
 
     QVERIFY(run(window).isEmpty());
-    QCOMPARE(window.logTexts().last(), QStringLiteral("Extraction completed ----------------"));
+    QCOMPARE(logTexts(window).last(), QStringLiteral("Extraction completed ----------------"));
     QCOMPARE(window.cuelist->count(), 0);
 
     QStringList names;
@@ -286,14 +245,14 @@ void TestFaults::nameLengthLimit()
     QSKIP("names are limited in bytes on POSIX file systems only");
 #endif
     QVERIFY(writeFile(src + "/disc.wav", wavSource(2, 44100, 16, 3 * 588 + 100)));
-    Options options;
+    RunOptions options;
     options.format = QStringLiteral("%3");
-    FaultWindow window;
+    WMain window;
     prepare(window, options,
-            sheet("disc", { "PERFORMER \"Band\"", "TITLE \"Disc\"", "FILE \"disc.wav\" WAVE",
-                            "TRACK 01 AUDIO", "TITLE \"First\"", "INDEX 01 00:00:00",
-                            "TRACK 02 AUDIO", "TITLE \"" + title + "\"", "INDEX 01 00:00:01",
-                            "TRACK 03 AUDIO", "TITLE \"Last\"", "INDEX 01 00:00:02" }));
+            { sheet("disc", { "PERFORMER \"Band\"", "TITLE \"Disc\"", "FILE \"disc.wav\" WAVE",
+                              "TRACK 01 AUDIO", "TITLE \"First\"", "INDEX 01 00:00:00",
+                              "TRACK 02 AUDIO", "TITLE \"" + title + "\"", "INDEX 01 00:00:01",
+                              "TRACK 03 AUDIO", "TITLE \"Last\"", "INDEX 01 00:00:02" }) });
 
     const QList<MessageBoxCloser::Box> boxes = run(window);
     const QString longName = title + QStringLiteral(".wav");
@@ -339,7 +298,7 @@ void TestFaults::readOnlyDestination()
 
 #ifdef Q_OS_UNIX
     QVERIFY(writeFile(src + "/disc.wav", wavSource(2, 44100, 16, 1000)));
-    Options options;
+    RunOptions options;
     options.subArtist = subArtist;
     options.subAlbum = subAlbum;
     const QString cue = sheet("disc", { "PERFORMER \"Band\"", "TITLE \"Disc\"",
@@ -357,8 +316,8 @@ void TestFaults::readOnlyDestination()
     QVERIFY(QFile::setPermissions(lockedFolder, readable | enterable));
     const QStringList before = tree(dest);
 
-    FaultWindow window;
-    prepare(window, options, cue);
+    WMain window;
+    prepare(window, options, { cue });
     QList<MessageBoxCloser::Box> boxes;
     {
         WritingAsNobody nobody;
@@ -438,12 +397,12 @@ void TestFaults::existingLeftAlone()
                                         "FILE \"disc.wav\" WAVE", "TRACK 01 AUDIO",
                                         "INDEX 01 00:00:00", "TRACK 02 AUDIO",
                                         "INDEX 01 00:00:01" });
-    FaultWindow window;
-    prepare(window, {}, cue);
+    WMain window;
+    prepare(window, {}, { cue });
     const QString skipped = "disc: Skipping existing file " + QDir::toNativeSeparators(first);
 
     QVERIFY(run(window).isEmpty());
-    QCOMPARE(window.logTexts().count(skipped), 1);
+    QCOMPARE(logTexts(window).count(skipped), 1);
     QCOMPARE(fileState(watched), watchedBefore);
     QCOMPARE(QFileInfo(first).symLinkTarget(), kind == "link" || kind == "dangling" ? elsewhere : QString());
     QCOMPARE(QFileInfo::exists(elsewhere), kind == "link");
@@ -455,13 +414,13 @@ void TestFaults::existingLeftAlone()
     const QString secondBefore = fileState(second);
     window.addFileList({ cue });
     QVERIFY(run(window).isEmpty());
-    QCOMPARE(window.logTexts().count(skipped), 2);
-    QVERIFY(window.logTexts().contains("disc: Skipping existing file "
+    QCOMPARE(logTexts(window).count(skipped), 2);
+    QVERIFY(logTexts(window).contains("disc: Skipping existing file "
                                        + QDir::toNativeSeparators(second)));
     QCOMPARE(fileState(watched), watchedBefore);
     QCOMPARE(fileState(second), secondBefore);
     QCOMPARE(tree(dest), treeBefore);
-    QCOMPARE(window.logTexts().last(), QStringLiteral("Extraction completed ----------------"));
+    QCOMPARE(logTexts(window).last(), QStringLiteral("Extraction completed ----------------"));
 }
 
 QTEST_MAIN(TestFaults)

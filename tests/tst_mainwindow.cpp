@@ -1,3 +1,6 @@
+#include "iconsources.h"
+#include "scratchsettings.h"
+#include "windowlists.h"
 #include "wmain.h"
 
 #include <QtTest>
@@ -19,43 +22,11 @@
 
 namespace {
 
+using windowlists::cueListTexts;
+
 // Sorted, as the store lists them.
 const QStringList settingsKeys = {"destPath", "overwriteExisting", "subfolderAlbums",
                                   "subfolderArtists", "trackFormat"};
-
-// The files an icon was built from, as the icon records them when it is
-// written to a stream. This tells icons apart whatever their pictures.
-QStringList iconSources(const QIcon &icon)
-{
-    QByteArray bytes;
-    {
-        QDataStream out(&bytes, QIODevice::WriteOnly);
-        out << icon;
-    }
-    QDataStream in(bytes);
-    QString engine;
-    int count = 0;
-    in >> engine >> count;
-    if (engine != QLatin1String("QPixmapIconEngine"))
-        return {};
-    QStringList files;
-    for (int i = 0; i < count; ++i) {
-        QPixmap pixmap;
-        QString file;
-        QSize size;
-        uint mode = 0;
-        uint state = 0;
-        in >> pixmap >> file >> size >> mode >> state;
-        files.append(file);
-    }
-    return in.status() == QDataStream::Ok ? files : QStringList();
-}
-
-// Whether an icon was made from a resource that holds a picture.
-bool showsResource(const QIcon &icon, const QString &resource)
-{
-    return !icon.pixmap(16, 16).isNull() && iconSources(icon) == QStringList(resource);
-}
 
 // Every message printed while it lives, instead of the default output.
 class MessageCatcher
@@ -164,9 +135,8 @@ private:
     void makeEntries(const QStringList &wanted);
     // "%B" stands for the test's folder.
     QString inFolder(const QString &text) const;
-    QStringList entries(const WMain &window) const;
 
-    QTemporaryDir settingsDir;
+    ScratchSettings scratchSettings;
     std::unique_ptr<QTemporaryDir> folder;
     QString base;
     QString startDir;
@@ -176,10 +146,7 @@ void TestMainWindow::initTestCase()
 {
     QCoreApplication::setOrganizationName(QStringLiteral("Kelvane"));
     QCoreApplication::setApplicationName(QStringLiteral("Dravent"));
-    // CTest already gives each test its own settings folder; where settings
-    // are files, this keeps a run by hand away from the user's own as well.
-    QVERIFY(settingsDir.isValid());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+    QVERIFY(scratchSettings.isValid());
     startDir = QDir::currentPath();
 
     // The icons the window draws from are in the bundle, and an icon made from
@@ -234,14 +201,6 @@ void TestMainWindow::makeEntries(const QStringList &wanted)
 QString TestMainWindow::inFolder(const QString &text) const
 {
     return QString(text).replace(QLatin1String("%B"), base);
-}
-
-QStringList TestMainWindow::entries(const WMain &window) const
-{
-    QStringList texts;
-    for (int row = 0; row < window.cuelist->count(); ++row)
-        texts.append(window.cuelist->item(row)->text());
-    return texts;
 }
 
 // ---- settings ----
@@ -907,7 +866,7 @@ void TestMainWindow::addFileList()
     QStringList expected;
     for (const QString &path : listed)
         expected.append(QDir::toNativeSeparators(inFolder(path)));
-    QStringList found = entries(window);
+    QStringList found = cueListTexts(window);
     QStringList foundSorted = found;
     foundSorted.sort();
     expected.sort();
@@ -978,7 +937,7 @@ void TestMainWindow::dragAndDrop()
     QStringList expected;
     for (const QString &path : listed)
         expected.append(QDir::toNativeSeparators(inFolder(path)));
-    QCOMPARE(entries(window), expected);
+    QCOMPARE(cueListTexts(window), expected);
 }
 
 void TestMainWindow::removeSelected_data()
@@ -1013,7 +972,7 @@ void TestMainWindow::removeSelected()
     QStringList expected;
     for (const QString &name : left)
         expected.append(QDir::toNativeSeparators(base + QLatin1Char('/') + name));
-    QCOMPARE(entries(window), expected);
+    QCOMPARE(cueListTexts(window), expected);
     QVERIFY(window.cuelist->selectedItems().isEmpty());
 }
 

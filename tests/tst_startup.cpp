@@ -1,10 +1,11 @@
+#include "scratchsettings.h"
 #include "sheetarguments.h"
+#include "testfiles.h"
 #include "wmain.h"
 
 #include <QtTest>
 #include <QFile>
 #include <QProcess>
-#include <QSettings>
 #include <QTemporaryDir>
 
 #include <vector>
@@ -22,7 +23,7 @@ private slots:
     void programStartsQuietly();
 
 private:
-    QTemporaryDir settingsDir;
+    ScratchSettings scratchSettings;
 };
 
 namespace {
@@ -42,8 +43,7 @@ void TestStartup::initTestCase()
 {
     QCoreApplication::setOrganizationName(QStringLiteral("Kelvane"));
     QCoreApplication::setApplicationName(QStringLiteral("Dravent"));
-    QVERIFY(settingsDir.isValid());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+    QVERIFY(scratchSettings.isValid());
 }
 
 void TestStartup::sheetArguments_data()
@@ -75,9 +75,7 @@ void TestStartup::nonAsciiSheetListed()
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     const QString path = folder.path() + QStringLiteral("/Caf\u00e9.cue");
-    QFile sheet(path);
-    QVERIFY(sheet.open(QIODevice::WriteOnly));
-    sheet.close();
+    QVERIFY(testfiles::writeFile(path, QByteArray()));
     WMain window;
 
     // The bytes a shell hands over for that name.
@@ -92,9 +90,7 @@ void TestStartup::programStartsQuietly()
     QTemporaryDir home;
     QVERIFY(home.isValid());
     const QString sheet = home.path() + QStringLiteral("/Caf\u00e9.cue");
-    QFile file(sheet);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.close();
+    QVERIFY(testfiles::writeFile(sheet, QByteArray()));
 
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

@@ -3,22 +3,17 @@
 // device that takes less than a block, and the stop after a block.
 
 #include "trackcopy.h"
+#include "wavfixtures.h"
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <QTest>
-#include <QtEndian>
 
 namespace {
 
 using Request = QPair<qint64, int>; // first frame, frame count
-
-qint16 sampleAt(qint64 frame, int channel)
-{
-    return qint16(quint16(frame * 7 + channel * 3 + 1));
-}
 
 // A source of frameCount frames whose samples tell their own position.
 struct FakeSource
@@ -35,21 +30,11 @@ struct FakeSource
             const int delivered = int(qMin<qint64>(count, available));
             for (int f = 0; f < delivered; ++f)
                 for (int c = 0; c < channels; ++c)
-                    out[qint64(f) * channels + c] = sampleAt(frame + f, c);
+                    out[qint64(f) * channels + c] = wavfixtures::sampleAt(frame + f, c);
             return delivered;
         };
     }
 };
-
-QByteArray expectedBytes(int channels, qint64 start, qint64 count)
-{
-    QByteArray bytes(int(count * channels * 2), Qt::Uninitialized);
-    char *out = bytes.data();
-    for (qint64 f = 0; f < count; ++f)
-        for (int c = 0; c < channels; ++c, out += 2)
-            qToLittleEndian<qint16>(sampleAt(start + f, c), out);
-    return bytes;
-}
 
 // Takes capacity bytes, then fails; a write that does not fit is cut short.
 class FullDevice : public QIODevice
@@ -150,7 +135,7 @@ void TestTrackCopy::steps()
     QCOMPARE(result.framesWritten, frames);
     QCOMPARE(source.requests, requests);
     QCOMPARE(blocks, requests.size());
-    QVERIFY(out.data() == expectedBytes(channels, start, frames));
+    QVERIFY(out.data() == wavfixtures::audioBytes(channels, 16, start, frames));
 }
 
 // Sheet positions past the end of the audio: the copy stops asking once the
@@ -168,7 +153,7 @@ void TestTrackCopy::sourceEndsEarly()
     QCOMPARE(result.end, trackcopy::CopyEnd::SourceEnded);
     QCOMPARE(result.framesWritten, qint64(100));
     QCOMPARE(source.requests, QList<Request>({ { 900, 500 }, { 1000, 400 } }));
-    QVERIFY(out.data() == expectedBytes(2, 900, 100));
+    QVERIFY(out.data() == wavfixtures::audioBytes(2, 16, 900, 100));
 }
 
 void TestTrackCopy::shortWriteFails()

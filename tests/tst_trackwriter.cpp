@@ -4,7 +4,11 @@
 // point with what it leaves on disk, and the failures of writing.
 
 #include "messageboxcloser.h"
-#include "trackfixtures.h"
+#include "runfixture.h"
+#include "scratchsettings.h"
+#include "testfiles.h"
+#include "wavfixtures.h"
+#include "windowlists.h"
 #include "wmain.h"
 
 #include <QAction>
@@ -17,7 +21,6 @@
 #include <QListWidget>
 #include <QMetaObject>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -30,7 +33,9 @@
 
 namespace {
 
-using namespace trackfixtures;
+using namespace testfiles;
+using namespace wavfixtures;
+using windowlists::logTexts;
 
 // --- The window -------------------------------------------------------------
 
@@ -79,14 +84,6 @@ public:
         QMetaObject::invokeMethod(this, [this] { watch(); }, Qt::QueuedConnection);
     }
 
-    QStringList logTexts() const
-    {
-        QStringList texts;
-        for (int row = 0; row < loglist->count(); ++row)
-            texts.append(loglist->item(row)->text());
-        return texts;
-    }
-
 private:
     void pressStop()
     {
@@ -95,17 +92,9 @@ private:
     }
 };
 
-struct Options
-{
-    bool subArtist = false;
-    bool subAlbum = false;
-    bool overwrite = false;
-    QString format = QStringLiteral("%1");
-};
-
 } // namespace
 
-class TestTrackWriter : public QObject
+class TestTrackWriter : public QObject, private RunFixture
 {
     Q_OBJECT
 
@@ -142,60 +131,31 @@ private slots:
 #endif
 
 private:
-    QString sheet(const QString &name, const QStringList &lines);
     QString namedSheet(const QString &name, const QStringList &lines);
-    void prepare(WriterWindow &window, const Options &options, const QStringList &sheets);
     QList<MessageBoxCloser::Box> run(WriterWindow &window);
 
-    QTemporaryDir *tmp = nullptr;
-    QString src;  // sheets and their sources
-    QString dest; // the destination folder
+    ScratchSettings scratchSettings;
 };
 
 void TestTrackWriter::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(scratchSettings.isValid());
 }
 
 void TestTrackWriter::init()
 {
-    tmp = new QTemporaryDir;
-    QVERIFY(tmp->isValid());
-    src = tmp->filePath(QStringLiteral("src"));
-    dest = tmp->filePath(QStringLiteral("out"));
-    QVERIFY(QDir().mkpath(src));
-    QVERIFY(QDir().mkpath(dest));
+    QVERIFY(makeFolders());
 }
 
 void TestTrackWriter::cleanup()
 {
-    delete tmp;
-    tmp = nullptr;
-}
-
-// Writes a sheet into the source folder and answers its path.
-QString TestTrackWriter::sheet(const QString &name, const QStringList &lines)
-{
-    const QString path = src + QLatin1Char('/') + name + QStringLiteral(".cue");
-    writeFile(path, lines.join(QLatin1Char('\n')).toUtf8() + '\n');
-    return path;
+    tmp.reset();
 }
 
 // A sheet with album names, so its tracks need no folder unless asked for.
 QString TestTrackWriter::namedSheet(const QString &name, const QStringList &lines)
 {
     return sheet(name, QStringList({ "PERFORMER \"Band\"", "TITLE \"Disc\"" }) + lines);
-}
-
-void TestTrackWriter::prepare(WriterWindow &window, const Options &options,
-                              const QStringList &sheets)
-{
-    window.destPath->setText(dest);
-    window.subArtist->setChecked(options.subArtist);
-    window.subAlbum->setChecked(options.subAlbum);
-    window.cbOverwrite->setChecked(options.overwrite);
-    window.trackFormat->setEditText(options.format);
-    window.addFileList(sheets);
 }
 
 QList<MessageBoxCloser::Box> TestTrackWriter::run(WriterWindow &window)
@@ -260,7 +220,7 @@ void TestTrackWriter::tracksMatchSource()
     prepare(window, {}, { sheet("disc", lines) });
 
     QVERIFY(run(window).isEmpty());
-    QCOMPARE(window.logTexts().last(), QStringLiteral("Extraction completed ----------------"));
+    QCOMPARE(logTexts(window).last(), QStringLiteral("Extraction completed ----------------"));
     for (int i = 0; i < indexLines.size(); ++i) {
         const QString path = dest + QStringLiteral("/%1.wav").arg(i + 1, 2, 10, QLatin1Char('0'));
         const qint64 start = spans[2 * i];
@@ -324,7 +284,7 @@ void TestTrackWriter::folderTable()
     if (named)
         lines = QStringList({ "PERFORMER \"Band\"", "TITLE \"Disc\"" }) + lines;
     WriterWindow window;
-    Options options;
+    RunOptions options;
     options.subArtist = subArtist;
     options.subAlbum = subAlbum;
     options.format = QStringLiteral("%4 %1");
@@ -360,14 +320,14 @@ void TestTrackWriter::existingFiles()
     const QString existing = dest + "/02.wav";
     QVERIFY(writeFile(existing, "older"));
     WriterWindow window;
-    Options options;
+    RunOptions options;
     options.overwrite = overwrite;
     prepare(window, options,
             { namedSheet("disc", { "FILE \"disc.wav\" WAVE", "TRACK 01 AUDIO", "INDEX 01 00:00:00",
                               "TRACK 02 AUDIO", "INDEX 01 00:00:01" }) });
 
     QVERIFY(run(window).isEmpty());
-    QVERIFY(window.logTexts().contains("disc: " + line.arg(QDir::toNativeSeparators(existing))));
+    QVERIFY(logTexts(window).contains("disc: " + line.arg(QDir::toNativeSeparators(existing))));
     QVERIFY(readFile(dest + "/01.wav") == trackFile(2, 44100, 0, 588));
     QVERIFY(readFile(existing) == (replaced ? trackFile(2, 44100, 588, 412) : QByteArray("older")));
     QCOMPARE(window.cuelist->count(), 0);
@@ -385,7 +345,7 @@ void TestTrackWriter::emptyTracks()
                               "TRACK 03 AUDIO", "INDEX 01 00:00:01" }) });
 
     QVERIFY(run(window).isEmpty());
-    const QStringList log = window.logTexts();
+    const QStringList log = logTexts(window);
     const QString first = QDir::toNativeSeparators(dest + "/01.wav");
     const QString second = QDir::toNativeSeparators(dest + "/02.wav");
     QCOMPARE(log.mid(log.indexOf("disc: Warning in file " + first), 2),
@@ -418,7 +378,7 @@ void TestTrackWriter::emptyFormat()
 
     QVERIFY(writeFile(src + "/disc.wav", wavSource(2, 44100, 16, 3 * 588)));
     WriterWindow window;
-    Options options;
+    RunOptions options;
     options.format = format;
     options.overwrite = overwrite;
     prepare(window, options,
@@ -429,7 +389,7 @@ void TestTrackWriter::emptyFormat()
     QVERIFY(run(window).isEmpty());
     QCOMPARE(tree(dest), QStringList({ ".wav" }));
     const QString shown = "disc: " + repeatLine.arg(QDir::toNativeSeparators(dest + "/.wav"));
-    QCOMPARE(window.logTexts().count(shown), 2);
+    QCOMPARE(logTexts(window).count(shown), 2);
     QVERIFY(readFile(dest + "/.wav") == trackFile(2, 44100, (holdsTrack - 1) * 588, 588));
 }
 
@@ -439,7 +399,7 @@ void TestTrackWriter::slashInFormat()
 {
     QVERIFY(writeFile(src + "/disc.wav", wavSource(2, 44100, 16, 10)));
     WriterWindow window;
-    Options options;
+    RunOptions options;
     options.format = QStringLiteral("%2/%3");
     prepare(window, options,
             { namedSheet("disc", { "FILE \"disc.wav\" WAVE", "TRACK 01 AUDIO", "PERFORMER \"A %3\"",
@@ -453,7 +413,7 @@ void TestTrackWriter::dotDotPerformerStaysInside()
 {
     QVERIFY(writeFile(src + "/disc.wav", wavSource(2, 44100, 16, 10)));
     WriterWindow window;
-    Options options;
+    RunOptions options;
     options.subArtist = true;
     options.subAlbum = true;
     prepare(window, options,
@@ -469,7 +429,7 @@ void TestTrackWriter::sheetWithoutTracks()
 {
     QVERIFY(writeFile(src + "/disc.wav", wavSource(2, 44100, 16, 10)));
     WriterWindow window;
-    Options options;
+    RunOptions options;
     options.subArtist = true;
     options.subAlbum = true;
     const QString cue = sheet("disc", { "PERFORMER \"Band\"", "TITLE \"Disc\"",
@@ -478,7 +438,7 @@ void TestTrackWriter::sheetWithoutTracks()
 
     QVERIFY(run(window).isEmpty());
     QCOMPARE(tree(dest), QStringList({ "Band", "Band/Disc" }));
-    QVERIFY(window.logTexts().contains(QDir::toNativeSeparators(cue) + ": Extraction successful"));
+    QVERIFY(logTexts(window).contains(QDir::toNativeSeparators(cue) + ": Extraction successful"));
     QCOMPARE(window.cuelist->count(), 0);
 }
 
@@ -508,7 +468,7 @@ void TestTrackWriter::folderFailures()
     if (!blocker.isEmpty())
         QVERIFY(writeFile(dest + '/' + blocker, "a file"));
     WriterWindow window;
-    Options options;
+    RunOptions options;
     options.subArtist = true;
     options.subAlbum = true;
     const QString cue = sheet("disc", { "PERFORMER \"" + performer + "\"", "TITLE \"Disc\"",
@@ -518,7 +478,7 @@ void TestTrackWriter::folderFailures()
 
     const QList<MessageBoxCloser::Box> boxes = run(window);
     const QString prefix = sheetPrefix ? QDir::toNativeSeparators(cue) + ": " : "disc: ";
-    const QStringList log = window.logTexts();
+    const QStringList log = logTexts(window);
     QCOMPARE(log.at(log.size() - 2),
              prefix + "Cannot create directory " + QDir::toNativeSeparators(dest + '/' + folder));
     QCOMPARE(log.last(), QStringLiteral("Extraction failed ----------------"));
@@ -531,13 +491,13 @@ void TestTrackWriter::cannotOpenTrack()
 {
     QVERIFY(writeFile(src + "/disc.wav", wavSource(2, 44100, 16, 10)));
     WriterWindow window;
-    Options options;
+    RunOptions options;
     options.format = QString(300, QLatin1Char('t'));
     prepare(window, options, { namedSheet("disc", { "FILE \"disc.wav\" WAVE", "TRACK 01 AUDIO",
                                                "INDEX 01 00:00:00" }) });
 
     QCOMPARE(run(window).size(), 1);
-    const QStringList log = window.logTexts();
+    const QStringList log = logTexts(window);
     QCOMPARE(log.at(log.size() - 2), "disc: Cannot write file "
                  + QDir::toNativeSeparators(dest + '/' + options.format + ".wav"));
     QVERIFY(tree(dest).isEmpty());
@@ -559,7 +519,7 @@ void TestTrackWriter::positionsPastTheEnd()
     // Starts past the end: a header and no samples.
     QVERIFY(readFile(dest + "/02.wav") == trackFile(2, 44100, 0, 0));
     QVERIFY(!QFile::exists(dest + "/03.wav")); // ends at the audio's end, before its start
-    const QStringList log = window.logTexts();
+    const QStringList log = logTexts(window);
     QVERIFY(log.contains("disc: Track ends early: the audio holds only 412 of 5292 frames"));
     QVERIFY(log.contains("disc: Track ends early: the audio holds only 0 of 5880 frames"));
     QCOMPARE(log.last(), QStringLiteral("Extraction completed ----------------"));
@@ -583,7 +543,7 @@ void TestTrackWriter::sourceNeverOverwritten()
     QVERIFY(writeFile(cue, "TITLE \"Disc\"\nFILE \"Disc.wav\" WAVE\nTRACK 01 AUDIO\n"
                            "INDEX 01 00:00:00\n"));
     WriterWindow window;
-    Options options;
+    RunOptions options;
     options.overwrite = overwrite;
     options.format = QStringLiteral("%4");
     prepare(window, options, { cue });
@@ -592,10 +552,10 @@ void TestTrackWriter::sourceNeverOverwritten()
     QVERIFY(readFile(dest + "/Disc.wav") == source);
     const QString shown = QDir::toNativeSeparators(dest + "/Disc.wav");
     if (overwrite) {
-        QVERIFY(window.logTexts().contains("disc: Cannot write file " + shown));
+        QVERIFY(logTexts(window).contains("disc: Cannot write file " + shown));
         QCOMPARE(boxes.size(), 1);
     } else {
-        QVERIFY(window.logTexts().contains("disc: Skipping existing file " + shown));
+        QVERIFY(logTexts(window).contains("disc: Skipping existing file " + shown));
         QVERIFY(boxes.isEmpty());
     }
 }
@@ -655,7 +615,7 @@ void TestTrackWriter::stopAtCheckPoints()
         QVERIFY(writeFile(second, "older"));
     }
     WriterWindow window;
-    Options options;
+    RunOptions options;
     options.subArtist = true;
     options.subAlbum = true;
     options.overwrite = existing;
@@ -686,7 +646,7 @@ void TestTrackWriter::stopAtCheckPoints()
     window.watchedFile = second;
 
     QVERIFY(run(window).isEmpty());
-    const QStringList log = window.logTexts();
+    const QStringList log = logTexts(window);
     QCOMPARE(log.mid(log.size() - 3), tail);
     QCOMPARE(log.count("Stop!"), 1);
     QCOMPARE(window.largestSeen, largest);
@@ -713,16 +673,16 @@ void TestTrackWriter::secondRunCompletesStoppedTrack()
     window.stopWhen = [second] { return QFileInfo(second).size() > 44; };
 
     QVERIFY(run(window).isEmpty());
-    QCOMPARE(window.logTexts().last(), QStringLiteral("User termination"));
+    QCOMPARE(logTexts(window).last(), QStringLiteral("User termination"));
     QCOMPARE(tree(dest), QStringList({ "01.wav" }));
 
     window.stopWhen = nullptr;
     QVERIFY(run(window).isEmpty());
-    QVERIFY(window.logTexts().contains("disc: Skipping existing file "
+    QVERIFY(logTexts(window).contains("disc: Skipping existing file "
                                        + QDir::toNativeSeparators(dest + "/01.wav")));
     QVERIFY(readFile(dest + "/01.wav") == trackFile(2, 44100, 0, 588));
     QVERIFY(readFile(second) == trackFile(2, 44100, 588, frames));
-    QCOMPARE(window.logTexts().last(), QStringLiteral("Extraction completed ----------------"));
+    QCOMPARE(logTexts(window).last(), QStringLiteral("Extraction completed ----------------"));
 }
 
 #ifdef Q_OS_UNIX
@@ -753,7 +713,7 @@ void TestTrackWriter::shortWrite()
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
 
-    const QStringList log = window.logTexts();
+    const QStringList log = logTexts(window);
     QCOMPARE(log.at(log.size() - 2), "disc: Error writing "
                  + QDir::toNativeSeparators(dest + "/01.wav") + " (check disk space?)");
     QCOMPARE(log.last(), QStringLiteral("Extraction failed ----------------"));

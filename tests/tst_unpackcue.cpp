@@ -1,15 +1,16 @@
 // WMain::unpackCue on a real window: what one sheet leaves in the log and in
 // the CUE list, in check-only mode and up to the WAV source in extracting mode.
 
+#include "iconsources.h"
+#include "scratchsettings.h"
+#include "testfiles.h"
+#include "wavfixtures.h"
 #include "wmain.h"
 
 #include <QApplication>
-#include <QDataStream>
 #include <QDir>
 #include <QFile>
-#include <QIcon>
-#include <QImage>
-#include <QPixmap>
+#include <QLineEdit>
 #include <QStringConverter>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -79,26 +80,12 @@ private:
     int turnsLeft;
 };
 
-QByteArray wavBytes(int frames)
-{
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out.setByteOrder(QDataStream::LittleEndian);
-    out.writeRawData("RIFF", 4);
-    out << quint32(36 + frames * 4);
-    out.writeRawData("WAVEfmt ", 8);
-    out << quint32(16) << quint16(1) << quint16(2) << quint32(44100) << quint32(176400)
-        << quint16(4) << quint16(16);
-    out.writeRawData("data", 4);
-    out << quint32(frames * 4);
-    for (int i = 0; i < frames * 2; ++i)
-        out << qint16(i);
-    return bytes;
-}
+using testfiles::textFile;
 
-QByteArray lines(const QStringList &text, const char *lineEnd = "\n")
+// A short 16-bit stereo source, all the sheets here need.
+QByteArray wavBytes()
 {
-    return text.join(QLatin1String(lineEnd)).toUtf8() + lineEnd;
+    return wavfixtures::wavSource(2, 44100, 16, 10);
 }
 
 QByteArray utf16(const QStringList &text, QStringConverter::Encoding encoding)
@@ -136,18 +123,14 @@ private:
     QStringList expanded(QStringList expected, const QString &sheet) const;
     void verifyMarked(const QString &sheet, bool failed) const;
 
-    std::unique_ptr<QTemporaryDir> settingsDir;
+    ScratchSettings scratchSettings;
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<RecordingWindow> window;
 };
 
 void TestUnpackCue::initTestCase()
 {
-    // CTest gives every test its own settings folder; run by hand, make one.
-    if (qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME")) {
-        settingsDir = std::make_unique<QTemporaryDir>();
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(settingsDir->path()));
-    }
+    QVERIFY(scratchSettings.isValid());
     QCoreApplication::setOrganizationName(QStringLiteral("Kelvane"));
     QCoreApplication::setOrganizationDomain(QStringLiteral("kelvane.com"));
     QCoreApplication::setApplicationName(QStringLiteral("Dravent"));
@@ -159,6 +142,9 @@ void TestUnpackCue::init()
     dir = std::make_unique<QTemporaryDir>();
     QVERIFY(dir->isValid());
     window = std::make_unique<RecordingWindow>();
+    // Extracting mode goes on to write tracks: into this test's folder, never
+    // under the root that an empty destination would name.
+    window->destPath->setText(dir->path());
 }
 
 void TestUnpackCue::cleanup()
@@ -169,10 +155,8 @@ void TestUnpackCue::cleanup()
 
 QString TestUnpackCue::write(const QString &name, const QByteArray &bytes) const
 {
-    QFile file(dir->filePath(name));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        return QString();
-    return QDir::toNativeSeparators(file.fileName());
+    const QString path = dir->filePath(name);
+    return testfiles::writeFile(path, bytes) ? QDir::toNativeSeparators(path) : QString();
 }
 
 // Lists the sheet as the user would and answers its entry's text.
@@ -210,15 +194,6 @@ QStringList TestUnpackCue::expanded(QStringList expected, const QString &sheet) 
     return expected;
 }
 
-namespace {
-
-QImage iconImage(const QIcon &icon)
-{
-    return icon.pixmap(QSize(16, 16)).toImage();
-}
-
-} // namespace
-
 // A failed sheet is marked once, through selectCue, with the error icon and
 // selected; a passed one keeps the icon it was listed with.
 void TestUnpackCue::verifyMarked(const QString &sheet, bool failed) const
@@ -227,11 +202,8 @@ void TestUnpackCue::verifyMarked(const QString &sheet, bool failed) const
     const auto found = window->cuelist->findItems(sheet, Qt::MatchExactly);
     QCOMPARE(found.size(), 1);
     QCOMPARE(found.first()->isSelected(), failed);
-    const QImage errorIcon = iconImage(QIcon(QStringLiteral(":/logerror.png")));
-    const QImage blockIcon = iconImage(QIcon(QStringLiteral(":/block.png")));
-    // Told apart only where the two pictures differ.
-    if (errorIcon != blockIcon)
-        QCOMPARE(iconImage(found.first()->icon()), failed ? errorIcon : blockIcon);
+    QVERIFY(showsResource(found.first()->icon(),
+                          failed ? QStringLiteral(":/logerror.png") : QStringLiteral(":/block.png")));
 }
 
 void TestUnpackCue::oneSheet_data()
@@ -242,48 +214,48 @@ void TestUnpackCue::oneSheet_data()
     QTest::addColumn<int>("result");      // -1: extracting mode goes on to the tracks
     QTest::addColumn<QStringList>("log");
 
-    const QByteArray wav = wavBytes(10);
+    const QByteArray wav = wavBytes();
     const QStringList nothing;
 
     QTest::newRow("valid sheet passes and logs nothing")
-        << true << lines(validSheet) << wav << 1 << nothing;
+        << true << textFile(validSheet) << wav << 1 << nothing;
     QTest::newRow("sheet without tracks passes")
-        << true << lines({"PERFORMER \"Band\"", "TITLE \"Album\""}) << wav << 1 << nothing;
-    QTest::newRow("CRLF line ends") << true << lines(validSheet, "\r\n") << wav << 1 << nothing;
+        << true << textFile({"PERFORMER \"Band\"", "TITLE \"Album\""}) << wav << 1 << nothing;
+    QTest::newRow("CRLF line ends") << true << textFile(validSheet, "\r\n") << wav << 1 << nothing;
     QTest::newRow("UTF-8 byte-order mark")
-        << true << QByteArray("\xEF\xBB\xBF") + lines(validSheet) << wav << 1 << nothing;
+        << true << QByteArray("\xEF\xBB\xBF") + textFile(validSheet) << wav << 1 << nothing;
     QTest::newRow("UTF-16 little-endian with its mark")
         << true << utf16(validSheet, QStringConverter::Utf16LE) << wav << 1 << nothing;
     QTest::newRow("UTF-16 big-endian with its mark")
         << true << utf16(validSheet, QStringConverter::Utf16BE) << wav << 1 << nothing;
     QTest::newRow("UTF-8 without a mark")
-        << true << lines({"TITLE \"Ærø\"", QStringLiteral("SONGWRITER \"Ærø\"")}) << wav << 0
+        << true << textFile({"TITLE \"Ærø\"", QStringLiteral("SONGWRITER \"Ærø\"")}) << wav << 0
         << QStringList{"error: <sheet>: Invalid line found",
                        QStringLiteral("error:     SONGWRITER \"Ærø\"")};
     QTest::newRow("invalid line")
-        << true << lines({"TRACK 01 AUDIO", "  FLAGS DCP", "  PREGAP 00:02:00"}) << wav << 0
+        << true << textFile({"TRACK 01 AUDIO", "  FLAGS DCP", "  PREGAP 00:02:00"}) << wav << 0
         << QStringList{"error: <sheet>: Invalid line found", "error:     PREGAP 00:02:00"};
     QTest::newRow("FILE after a track")
-        << true << lines({"TRACK 01 AUDIO", "FILE \"Disc.wav\" WAVE"}) << wav << 0
+        << true << textFile({"TRACK 01 AUDIO", "FILE \"Disc.wav\" WAVE"}) << wav << 0
         << QStringList{"error: Disc: 'FILE' found after track enlisting"};
     QTest::newRow("FILE not beside the sheet")
-        << true << lines({"FILE \"C:\\Rips\\Other.wav\" WAVE"}) << wav << 0
+        << true << textFile({"FILE \"C:\\Rips\\Other.wav\" WAVE"}) << wav << 0
         << QStringList{"error: <sheet>: Cannot find " + QDir::toNativeSeparators("<nativedir>/Other.wav")};
     QTest::newRow("track without an index at the end")
-        << true << lines({"TRACK 01 AUDIO"}) << wav << 0
+        << true << textFile({"TRACK 01 AUDIO"}) << wav << 0
         << QStringList{"error: <sheet>: Track without an index found"};
     QTest::newRow("no WAV source beside the sheet")
-        << true << lines({"TITLE \"Album\""}) << QByteArray() << 0
+        << true << textFile({"TITLE \"Album\""}) << QByteArray() << 0
         << QStringList{"error: <sheet>: Failed to open " + QDir::toNativeSeparators("<nativedir>/Disc.wav")};
     // Named by a FILE line, the path keeps its forward slashes.
     QTest::newRow("WAV source that is not RIFF WAVE")
-        << true << lines(validSheet) << QByteArray("not a wave file at all, only text ......")
+        << true << textFile(validSheet) << QByteArray("not a wave file at all, only text ......")
         << 0 << QStringList{"error: <sheet>: Failed to open <dir>/Disc.wav"};
     QTest::newRow("extracting: a line first, then on to the tracks")
-        << false << lines(validSheet) << wav << -1
+        << false << textFile(validSheet) << wav << -1
         << QStringList{"normal: Extracting tracks from <sheet>"};
     QTest::newRow("extracting: a failure after the first line")
-        << false << lines({"INDEX 01 00:00:00"}) << wav << 0
+        << false << textFile({"INDEX 01 00:00:00"}) << wav << 0
         << QStringList{"normal: Extracting tracks from <sheet>",
                        "error: <sheet>: Index without a track found"};
 }
@@ -328,13 +300,13 @@ void TestUnpackCue::sheetFileChecks()
     QFETCH(QString, kind);
     QFETCH(QString, error);
 
-    QVERIFY(!write(QStringLiteral("Disc.wav"), wavBytes(10)).isEmpty());
+    QVERIFY(!write(QStringLiteral("Disc.wav"), wavBytes()).isEmpty());
     const QString path = dir->filePath(QStringLiteral("Disc.cue"));
     if (kind == QLatin1String("folder")) {
         QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("Disc.cue")));
     } else {
         // A REM line pads the sheet to the size wanted.
-        QByteArray bytes = lines({"TITLE \"Album\"", "REM "});
+        QByteArray bytes = textFile({"TITLE \"Album\"", "REM "});
         const int size = kind == QLatin1String("missing") ? int(bytes.size()) : kind.toInt();
         bytes.insert(bytes.size() - 1, QByteArray(size - bytes.size(), 'x'));
         QVERIFY(!write(QStringLiteral("Disc.cue"), bytes).isEmpty());
@@ -355,8 +327,8 @@ void TestUnpackCue::sheetFileChecks()
 // refused when it is read.
 void TestUnpackCue::sheetGrewAfterListing()
 {
-    QVERIFY(!write(QStringLiteral("Disc.wav"), wavBytes(10)).isEmpty());
-    QByteArray bytes = lines({"TITLE \"Album\"", "REM "});
+    QVERIFY(!write(QStringLiteral("Disc.wav"), wavBytes()).isEmpty());
+    QByteArray bytes = textFile({"TITLE \"Album\"", "REM "});
     bytes.insert(bytes.size() - 1, QByteArray(100000 - bytes.size(), 'x'));
     const QString fname = listed(write(QStringLiteral("Disc.cue"), bytes));
     QVERIFY(!fname.isEmpty());
@@ -404,8 +376,8 @@ void TestUnpackCue::stopAtCheckPoint()
     QFETCH(int, result);
     QFETCH(QStringList, log);
 
-    QVERIFY(!write(QStringLiteral("Disc.wav"), wavBytes(10)).isEmpty());
-    const QString fname = listed(write(QStringLiteral("Disc.cue"), lines(sheet)));
+    QVERIFY(!write(QStringLiteral("Disc.wav"), wavBytes()).isEmpty());
+    const QString fname = listed(write(QStringLiteral("Disc.cue"), textFile(sheet)));
     QVERIFY(!fname.isEmpty());
 
     window->stopAtLine = stopAtLine;

@@ -1,29 +1,18 @@
+#include "testfiles.h"
 #include "wavereader.h"
+#include "wavfixtures.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QtEndian>
 
 #include <vector>
 
 namespace {
 
-QByteArray le16(int value)
-{
-    char bytes[2];
-    qToLittleEndian<quint16>(quint16(value), bytes);
-    return QByteArray(bytes, 2);
-}
-
-QByteArray le32(quint32 value)
-{
-    char bytes[4];
-    qToLittleEndian<quint32>(value, bytes);
-    return QByteArray(bytes, 4);
-}
+using namespace wavfixtures;
 
 // A chunk as a RIFF writer lays it out; pad = false leaves out the pad byte
 // after an odd body, as some writers do.
@@ -43,7 +32,8 @@ QByteArray riff(const QByteArray &chunks, qint64 riffSize = -1)
 QByteArray fmtBody(int channels, int rate, int bits, int tag = 1)
 {
     const int blockAlign = channels * bits / 8;
-    return le16(tag) + le16(channels) + le32(quint32(rate)) + le32(quint32(rate * blockAlign))
+    // Unsigned: with 32768 channels the byte rate does not fit an int.
+    return le16(tag) + le16(channels) + le32(quint32(rate)) + le32(quint32(rate) * quint32(blockAlign))
             + le16(blockAlign) + le16(bits);
 }
 
@@ -66,29 +56,14 @@ QByteArray smpl(const std::vector<std::pair<quint32, quint32>> &loops)
     return chunk("smpl", body);
 }
 
-// A value that tells frames and channels apart, also across 65536 frames.
-qint16 sampleAt(qint64 frame, int channel)
-{
-    return qint16(quint16(frame * (channel + 1) + (frame >> 16) * 12345 + channel * 1000));
-}
-
 QByteArray pcm(qint64 frames, int channels, int bits)
 {
-    QByteArray bytes;
-    bytes.reserve(int(frames * channels * bits / 8));
-    for (qint64 frame = 0; frame < frames; ++frame) {
-        for (int channel = 0; channel < channels; ++channel) {
-            if (bits == 24)
-                bytes += char(frame * 31 + channel);  // the low byte, cut off
-            bytes += le16(sampleAt(frame, channel));
-        }
-    }
-    return bytes;
+    return audioBytes(channels, bits, 0, frames);
 }
 
 QByteArray stereo16(qint64 frames)
 {
-    return riff(fmt(2, 44100, 16) + chunk("data", pcm(frames, 2, 16)));
+    return wavSource(2, 44100, 16, frames);
 }
 
 int openBytes(WaveReader &reader, QBuffer &buffer, const QByteArray &bytes)
@@ -97,12 +72,6 @@ int openBytes(WaveReader &reader, QBuffer &buffer, const QByteArray &bytes)
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     return reader.open(&buffer);
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 // Checks that out holds frames [first, first + frames) of the test pattern.
@@ -353,7 +322,7 @@ void TestWaveReader::sourceShrinksAfterOpen()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath("cut.wav");
-    QVERIFY(writeFile(path, stereo16(100000)));
+    QVERIFY(testfiles::writeFile(path, stereo16(100000)));
 
     WaveReader reader;
     QCOMPARE(reader.open(path), 1);
@@ -373,9 +342,9 @@ void TestWaveReader::reopenFiles()
     const QString stereo = dir.filePath("stereo.wav");
     const QString mono = dir.filePath("mono.wav");
     const QString broken = dir.filePath("broken.wav");
-    QVERIFY(writeFile(stereo, stereo16(44100)));
-    QVERIFY(writeFile(mono, riff(fmt(1, 48000, 24) + chunk("data", pcm(70000, 1, 24)))));
-    QVERIFY(writeFile(broken, riff(fmt(2, 44100, 16))));
+    QVERIFY(testfiles::writeFile(stereo, stereo16(44100)));
+    QVERIFY(testfiles::writeFile(mono, riff(fmt(1, 48000, 24) + chunk("data", pcm(70000, 1, 24)))));
+    QVERIFY(testfiles::writeFile(broken, riff(fmt(2, 44100, 16))));
 
     WaveReader reader;
     std::vector<qint16> out(200000);

@@ -4,7 +4,8 @@
 //   wavfixture track FILE START COUNT   the track file that frames
 //                                       [START, START + COUNT) of it become
 
-#include "trackfixtures.h"
+#include "testfiles.h"
+#include "wavfixtures.h"
 
 #include <QString>
 
@@ -27,7 +28,7 @@ bool toFrames(const char *text, qint64 &frames)
 
 int main(int argc, char *argv[])
 {
-    using namespace trackfixtures;
+    using namespace wavfixtures;
 
     qint64 start = 0;
     qint64 count = 0;
@@ -42,7 +43,7 @@ int main(int argc, char *argv[])
                              "       wavfixture track FILE START COUNT\n");
         return 2;
     }
-    if (!writeFile(QString::fromLocal8Bit(argv[2]), bytes)) {
+    if (!testfiles::writeFile(QString::fromLocal8Bit(argv[2]), bytes)) {
         std::fprintf(stderr, "wavfixture: cannot write %s\n", argv[2]);
         return 1;
     }

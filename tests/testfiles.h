@@ -1,0 +1,44 @@
+#pragma once
+
+// Files for the tests to write, read back and list.
+
+#include <QByteArray>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+namespace testfiles {
+
+inline bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+inline QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Lines as a text file holds them in UTF-8, each ended by lineEnd.
+inline QByteArray textFile(const QStringList &lines, const char *lineEnd = "\n")
+{
+    return lines.join(QLatin1String(lineEnd)).toUtf8() + lineEnd;
+}
+
+// Every file and folder under root, relative, sorted.
+inline QStringList tree(const QString &root)
+{
+    QStringList entries;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        entries.append(QDir(root).relativeFilePath(it.next()));
+    entries.sort();
+    return entries;
+}
+
+} // namespace testfiles
