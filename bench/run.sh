@@ -1,0 +1,238 @@
+#!/usr/bin/env bash
+# Throughput benchmark: builds the benchmark tools, writes two CD images
+# (80 min 16-bit 44.1 kHz, 20 min 24-bit 96 kHz, 15 tracks each), checks that
+# the program's tracks match the reference splitter's byte for byte, then times
+# several rounds of
+#   cp        the image copied whole to the destination (the practical limit),
+#   minsplit  a minimal read-convert-write loop (the reference point),
+#   dravent   the program's own extraction, driven through its window,
+# and prints medians, ratios, the peak resident memory of the extraction and
+# the longest time its event loop went without a turn.
+#
+#   bench/run.sh [--rounds N] [--workdir DIR] [--flat] [--keep]
+#
+#   --rounds N     timed rounds (default 5)
+#   --workdir DIR  where the images and outputs go (default $TMPDIR or /var/tmp);
+#                  needs about 4 GB free
+#   --flat         extract without artist and album folders (default: with both)
+#   --keep         keep the images and outputs
+#
+# BUILD_TYPE (default RelWithDebInfo, as scripts/setup builds) picks the CMake
+# build type. Installs missing packages with apt-get (as root or through sudo).
+# Exits 0 when every target is met, 3 when one is missed, 1 on any failure.
+set -euo pipefail
+export LC_ALL=C
+cd "$(dirname "$0")/.."
+
+rounds=5
+workparent=${TMPDIR:-/var/tmp}
+flat=()
+keep=false
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --rounds) rounds=$2; shift 2 ;;
+        --workdir) workparent=$2; shift 2 ;;
+        --flat) flat=(--flat); shift ;;
+        --keep) keep=true; shift ;;
+        -h|--help) sed -n '2,22p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        *) echo "unknown argument: $1" >&2; exit 1 ;;
+    esac
+done
+[[ "$rounds" =~ ^[1-9][0-9]*$ ]] || { echo "--rounds needs a number of 1 or more" >&2; exit 1; }
+
+# What the build needs; the rest (cp, sync, awk, cmp) is in every Debian system.
+packages=(cmake make g++ qt6-base-dev qt6-base-dev-tools fonts-dejavu-core)
+missing=()
+for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' \
+        || missing+=("$package")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    as_root=()
+    [ "$(id -u)" -eq 0 ] || as_root=(sudo)
+    "${as_root[@]}" apt-get update
+    DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+build=build-bench
+jobs=$(nproc 2>/dev/null || echo 2)
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" \
+    -DDRAVENT_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$build" --parallel "$jobs" --target bench_images minsplit bench_extract >/dev/null
+tools=$build/bench
+
+# Images 1.54 GB, two output sets of at most 0.85 GB each while checking.
+mkdir -p "$workparent"
+free_mb=$(df --output=avail -BM "$workparent" | tail -1 | tr -dc '0-9')
+if [ "$free_mb" -lt 4000 ]; then
+    echo "$workparent has ${free_mb} MB free; the benchmark needs about 4000 MB (--workdir)" >&2
+    exit 1
+fi
+work=$(mktemp -d "$workparent/dravent-bench.XXXXXX")
+cleanup() {
+    if $keep; then echo "kept: $work"; else rm -rf "$work"; fi
+}
+trap cleanup EXIT
+
+export QT_QPA_PLATFORM=offscreen
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+
+echo "Writing the images into $work ..."
+"$tools/bench_images" "$work/images" >/dev/null
+images=(cd16 hires24)
+
+out=$work/out
+fresh_output() {
+    rm -rf "$out"
+    sync
+    mkdir -p "$out"
+}
+
+# Runs a command, prints its wall time in seconds; its output is in $work/last.out.
+timed() {
+    local start end
+    start=$EPOCHREALTIME
+    if ! "$@" >"$work/last.out" 2>"$work/last.err"; then
+        echo "failed: $*" >&2
+        cat "$work/last.out" "$work/last.err" >&2
+        return 1
+    fi
+    end=$EPOCHREALTIME
+    awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }'
+}
+
+value() { sed -n "s/^$1=//p" "$work/last.out"; }
+
+median() { tr ' ' '\n' | grep . | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+maximum() { tr ' ' '\n' | grep . | sort -g | tail -1; }
+
+declare -A wav cue list
+for image in "${images[@]}"; do
+    files=("$work/images/$image"/*.wav); wav[$image]=${files[0]}
+    files=("$work/images/$image"/*.cue); cue[$image]=${files[0]}
+    list[$image]=$work/images/$image/tracks.list
+    # Twice, so both images sit in the page cache before anything is timed.
+    cat "${wav[$image]}" >/dev/null
+    cat "${wav[$image]}" >/dev/null
+done
+
+echo "Checking the program's tracks against the reference splitter ..."
+for image in "${images[@]}"; do
+    fresh_output
+    mkdir "$out/ref" "$out/ours"
+    "$tools/minsplit" "${wav[$image]}" "${list[$image]}" "$out/ref"
+    timed "$tools/bench_extract" "${flat[@]}" "${cue[$image]}" "$out/ours" >/dev/null
+    mapfile -t ours < <(find "$out/ours" -type f -name '*.wav' | sort)
+    mapfile -t ref < <(find "$out/ref" -type f -name '*.wav' | sort)
+    if [ ${#ours[@]} -ne 15 ] || [ ${#ref[@]} -ne 15 ]; then
+        echo "$image: expected 15 tracks, got ${#ours[@]} (program) and ${#ref[@]} (reference)" >&2
+        exit 1
+    fi
+    for i in "${!ours[@]}"; do
+        cmp -s "${ours[$i]}" "${ref[$i]}" || { echo "$image: ${ours[$i]} differs from ${ref[$i]}" >&2; exit 1; }
+    done
+done
+
+declare -A t_cp t_min t_ours t_run rss gap
+run_tool() {  # tool image round
+    fresh_output
+    case $1 in
+        cp) t_cp[$2]+=" $(timed cp "${wav[$2]}" "$out/")" ;;
+        minsplit) t_min[$2]+=" $(timed "$tools/minsplit" "${wav[$2]}" "${list[$2]}" "$out")" ;;
+        dravent)
+            t_ours[$2]+=" $(timed "$tools/bench_extract" "${flat[@]}" "${cue[$2]}" "$out")"
+            cp "$work/last.out" "$work/extract-$2-$3.txt"
+            t_run[$2]+=" $(value run_ms)"
+            rss[$2]+=" $(value peak_rss_kib)"
+            gap[$2]+=" $(value max_loop_gap_ms)"
+            ;;
+    esac
+}
+tools_order=(cp minsplit dravent)
+for ((round = 1; round <= rounds; ++round)); do
+    echo "Round $round of $rounds ..."
+    for image in "${images[@]}"; do
+        # Read again, in case the kernel let some of the image's pages go.
+        cat "${wav[$image]}" >/dev/null
+        # A different tool goes first each round, so a burst of other load on
+        # the machine does not always fall on the same one.
+        for ((i = 0; i < 3; ++i)); do
+            run_tool "${tools_order[(round + i) % 3]}" "$image" "$round"
+        done
+    done
+done
+fresh_output
+
+layout=$([ ${#flat[@]} -gt 0 ] && echo "no artist/album folders" || echo "artist and album folders")
+seconds() { awk '{ printf "%.3f\n", $1 / 1000 }'; }
+declare -A name=([cd16]="80 min 16-bit 44.1 kHz (847 MB)" [hires24]="20 min 24-bit 96 kHz (691 MB)")
+declare -A ratio_cp rss_mb gap_ms
+echo
+echo "Machine: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $jobs cores," \
+    "$(awk '/MemTotal/ { printf "%.0f GiB", $2 / 1048576 }' /proc/meminfo)," \
+    "$(findmnt -no FSTYPE -T "$work") on $(findmnt -no SOURCE -T "$work"), load average $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "Build: ${BUILD_TYPE:-RelWithDebInfo}; page cache warm; dravent with $layout"
+echo
+echo "Wall time in seconds, median of $rounds rounds (best round in brackets):"
+printf '%-34s %16s %16s %16s %16s\n' image cp minsplit "dravent run" "dravent process"
+for image in "${images[@]}"; do
+    row=()
+    for series in "${t_cp[$image]}" "${t_min[$image]}" "$(tr ' ' '\n' <<<"${t_run[$image]}" | grep . | seconds | tr '\n' ' ')" "${t_ours[$image]}"; do
+        row+=("$(median <<<"$series" | awk '{ printf "%.3f", $1 }') ($(tr ' ' '\n' <<<"$series" | grep . | sort -g | head -1 | awk '{ printf "%.3f", $1 }'))")
+    done
+    printf '%-34s %16s %16s %16s %16s\n' "${name[$image]}" "${row[@]}"
+done
+echo
+printf '%-34s %8s %13s %11s %14s %10s %26s\n' image run/cp run/minsplit process/cp "best: run/cp" "peak RSS" "longest loop gap (median)"
+for image in "${images[@]}"; do
+    cp_s=$(median <<<"${t_cp[$image]}")
+    min_s=$(median <<<"${t_min[$image]}")
+    ours_s=$(median <<<"${t_ours[$image]}")
+    run_s=$(median <<<"${t_run[$image]}" | seconds)
+    ratio_cp[$image]=$(awk -v a="$run_s" -v b="$cp_s" 'BEGIN { printf "%.2f", a / b }')
+    ratio_min=$(awk -v a="$run_s" -v b="$min_s" 'BEGIN { printf "%.2f", a / b }')
+    ratio_process=$(awk -v a="$ours_s" -v b="$cp_s" 'BEGIN { printf "%.2f", a / b }')
+    rss_mb[$image]=$(maximum <<<"${rss[$image]}" | awk '{ printf "%.1f", $1 * 1024 / 1e6 }')
+    gap_ms[$image]=$(maximum <<<"${gap[$image]}")
+    best_run_s=$(tr ' ' '\n' <<<"${t_run[$image]}" | grep . | sort -g | head -1 | seconds)
+    best_cp_s=$(tr ' ' '\n' <<<"${t_cp[$image]}" | grep . | sort -g | head -1)
+    ratio_best=$(awk -v a="$best_run_s" -v b="$best_cp_s" 'BEGIN { printf "%.2f", a / b }')
+    printf '%-34s %8s %13s %11s %14s %10s %26s\n' "${name[$image]}" "${ratio_cp[$image]}x" "${ratio_min}x" \
+        "${ratio_process}x" "${ratio_best}x" "${rss_mb[$image]} MB" \
+        "${gap_ms[$image]} ms ($(median <<<"${gap[$image]}" | awk '{ printf "%.2f", $1 }') ms)"
+done
+echo
+echo "dravent run: from Start extraction until the run has ended (both passes, all tracks"
+echo "written, the log painted); dravent process: the whole program, start-up and exit included."
+echo "Ratios: of medians; best: of the best rounds. Peak RSS and longest loop gap: the"
+echo "largest over all rounds; in brackets the median of each round's longest gap."
+echo
+echo "Where the longest event-loop gap was:"
+for image in "${images[@]}"; do
+    worst=$(grep -H '^max_loop_gap_ms=' "$work"/extract-"$image"-*.txt | sort -t= -k2 -g | tail -1 | cut -d: -f1)
+    echo "  $image: $(sed -n 's/^max_loop_gap_ms=//p' "$worst") ms," \
+        "from $(sed -n 's/^max_loop_gap_start_ms=//p' "$worst") ms into the run," \
+        "after log line $(sed -n 's/^max_loop_gap_after_line=//p' "$worst")"
+done
+
+missed=0
+check() {  # description, condition (awk expression)
+    if awk "BEGIN { exit !($2) }"; then
+        echo "  met    $1"
+    else
+        echo "  MISSED $1"
+        missed=1
+    fi
+}
+echo
+echo "Targets:"
+check "16-bit: dravent run <= 1.6 x cp (${ratio_cp[cd16]}x)" "${ratio_cp[cd16]} <= 1.6"
+check "24-bit 96 kHz -> 16-bit: dravent run <= 1.9 x cp (${ratio_cp[hires24]}x)" "${ratio_cp[hires24]} <= 1.9"
+check "peak RSS below 80 MB (${rss_mb[cd16]} MB, ${rss_mb[hires24]} MB)" \
+    "${rss_mb[cd16]} < 80 && ${rss_mb[hires24]} < 80"
+check "peak RSS equal within 5 MB for both images" \
+    "${rss_mb[cd16]} - ${rss_mb[hires24]} <= 5 && ${rss_mb[hires24]} - ${rss_mb[cd16]} <= 5"
+check "no event-loop gap above 50 ms (${gap_ms[cd16]} ms, ${gap_ms[hires24]} ms)" \
+    "${gap_ms[cd16]} <= 50 && ${gap_ms[hires24]} <= 50"
+[ $missed -eq 0 ] || exit 3
