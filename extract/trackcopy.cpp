@@ -4,7 +4,6 @@
 
 #include <QIODevice>
 
-#include <cstring>
 
 namespace trackcopy {
 
@@ -36,9 +35,8 @@ CopyResult copyFrames(const FrameSource &source, int channels, qint64 startFrame
             result.end = CopyEnd::SourceEnded;
             return result;
         }
-        // Cleared every step, so a source that fills less than it claims
-        // writes silence, never samples of an earlier step or track.
-        std::memset(transferBuffer, 0, sizeof transferBuffer);
+        // Not cleared between steps: only the frames the source delivered are
+        // written, and it delivers only frames it has read.
         const int request = int(qMin<qint64>(remaining, stepFrames));
         const int delivered = qMin(source(position, request, transferBuffer), request);
         // Positions past the end of the audio: no frame will ever come.

@@ -27,11 +27,22 @@ void copy16(const char *in, qint64 samples, qint16 *out)
     qFromLittleEndian<qint16>(in, samples, out);  // a plain memcpy on little-endian hosts
 }
 
-// Keeps the upper 16 bits of each little-endian 24-bit sample.
+// Keeps the upper 16 bits of each little-endian 24-bit sample. Four samples
+// (12 bytes) come from two overlapping 64-bit loads, which keeps the loop's
+// speed independent of where the linker places it; the rest byte by byte.
 void cut24(const char *in, qint64 samples, qint16 *out)
 {
+    qint64 i = 0;
+    for (; i + 4 <= samples; i += 4, in += 12) {
+        const quint64 low = qFromLittleEndian<quint64>(in);       // bytes 0..7
+        const quint64 high = qFromLittleEndian<quint64>(in + 4);  // bytes 4..11
+        out[i] = qint16(quint16(low >> 8));        // bytes 1, 2
+        out[i + 1] = qint16(quint16(low >> 32));   // bytes 4, 5
+        out[i + 2] = qint16(quint16(high >> 24));  // bytes 7, 8
+        out[i + 3] = qint16(quint16(high >> 48));  // bytes 10, 11
+    }
     const uchar *bytes = reinterpret_cast<const uchar *>(in);
-    for (qint64 i = 0; i < samples; ++i, bytes += 3)
+    for (; i < samples; ++i, bytes += 3)
         out[i] = qint16(quint16(bytes[1] | (bytes[2] << 8)));
 }
 

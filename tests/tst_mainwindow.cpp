@@ -397,6 +397,8 @@ void TestMainWindow::formProperties_data()
     row("cuelist", "selectionMode", QVariant::fromValue(QAbstractItemView::ExtendedSelection));
     row("cuelist", "selectionBehavior", QVariant::fromValue(QAbstractItemView::SelectRows));
     row("loglist", "selectionMode", QVariant::fromValue(QAbstractItemView::NoSelection));
+    // Otherwise every appended line measures all the lines before it.
+    row("loglist", "uniformItemSizes", true);
     row("frame3", "minimumSize", QSize(0, 140));
     row("frame3", "maximumSize", QSize(32767, 140));
     row("frame4", "minimumSize", QSize(300, 0));
