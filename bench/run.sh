@@ -203,6 +203,13 @@ for image in "${images[@]}"; do
         "${gap_ms[$image]} ms ($(median <<<"${gap[$image]}" | awk '{ printf "%.2f", $1 }') ms)"
 done
 echo
+echo "Every round, in seconds (the spread shows how steady the machine was):"
+for image in "${images[@]}"; do
+    printf '  %-8s cp:      %s\n' "$image" "$(tr ' ' '\n' <<<"${t_cp[$image]}" | grep . | awk '{ printf "%.3f ", $1 }')"
+    printf '  %-8s minsplit:%s\n' "" " $(tr ' ' '\n' <<<"${t_min[$image]}" | grep . | awk '{ printf "%.3f ", $1 }')"
+    printf '  %-8s run:     %s\n' "" "$(tr ' ' '\n' <<<"${t_run[$image]}" | grep . | seconds | awk '{ printf "%.3f ", $1 }')"
+done
+echo
 echo "dravent run: from Start extraction until the run has ended (both passes, all tracks"
 echo "written, the log painted); dravent process: the whole program, start-up and exit included."
 echo "Ratios: of medians; best: of the best rounds. Peak RSS and longest loop gap: the"

@@ -1,6 +1,7 @@
 #include "wavereader.h"
 
 #include <QIODevice>
+#include <QSysInfo>
 #include <QtEndian>
 
 #include <cstring>
@@ -22,9 +23,17 @@ quint32 le32(const char *bytes)
     return qFromLittleEndian<quint32>(bytes);
 }
 
-void copy16(const char *in, qint64 samples, qint16 *out)
+// 16-bit samples are read straight into the caller's array; only a
+// big-endian host has to turn them around.
+void fix16(qint16 *samples, qint64 count)
 {
-    qFromLittleEndian<qint16>(in, samples, out);  // a plain memcpy on little-endian hosts
+    if constexpr (QSysInfo::ByteOrder == QSysInfo::BigEndian) {
+        for (qint64 i = 0; i < count; ++i)
+            samples[i] = qFromLittleEndian(samples[i]);
+    } else {
+        Q_UNUSED(samples);
+        Q_UNUSED(count);
+    }
 }
 
 // Keeps the upper 16 bits of each little-endian 24-bit sample. Four samples
@@ -201,7 +210,8 @@ int WaveReader::read(qint64 frame, int count, qint16 *out)
 {
     if (!source || count <= 0 || frame < 0 || frame >= frameCount)
         return 0;
-    if (!readBuffer)
+    const bool direct = bytesPerSample == 2;
+    if (!direct && !readBuffer)
         readBuffer.reset(new char[readBufferSize]);
 
     const int frameSize = channels * bytesPerSample;
@@ -213,13 +223,14 @@ int WaveReader::read(qint64 frame, int count, qint16 *out)
             break;
         // A source that shrank since it was opened gives less: deliver only
         // the whole frames that came.
-        const qint64 bytes = source->read(readBuffer.get(), wanted * frameSize);
+        char *target = direct ? reinterpret_cast<char *>(out) : readBuffer.get();
+        const qint64 bytes = source->read(target, wanted * frameSize);
         const qint64 frames = bytes > 0 ? bytes / frameSize : 0;
         if (frames == 0)
             break;
         const qint64 samples = frames * channels;
-        if (bytesPerSample == 2)
-            copy16(readBuffer.get(), samples, out);
+        if (direct)
+            fix16(out, samples);
         else
             cut24(readBuffer.get(), samples, out);
         total += int(frames);

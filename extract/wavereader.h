@@ -49,7 +49,8 @@ public:
     // samples, interleaved); returns the number of frames delivered, 0 at or
     // past the end of the audio, for a negative frame, or when not open. A
     // source that turns out shorter than it said delivers only the whole
-    // frames that could be read.
+    // frames that could be read. Samples past the frames delivered are
+    // unspecified. Reads go in steps of readBufferSize bytes.
     int read(qint64 frame, int count, qint16 *out);
 
     qint64 dataOffset = 0;   // byte offset of the "data" chunk's body
@@ -69,7 +70,7 @@ private:
     int headerScore(qint64 position);
     qint64 nextChunk(qint64 bodyEnd, qint64 size);
 
-    std::unique_ptr<char[]> readBuffer;
+    std::unique_ptr<char[]> readBuffer;  // 24-bit only: 16-bit goes straight to out
     int readBufferSize = 262144;
     QFile file;
     QIODevice *source = nullptr;  // file, or the caller's device
