@@ -9,27 +9,20 @@
 #include <QFile>
 #include <QTextStream>
 
-namespace {
-
-// Every failure of a sheet ends the same way: its lines in the log as errors,
-// its list entry marked, and 0 for the caller.
-int sheetFailed(WMain &window, const QString &fname, const QStringList &errorLines)
+int WMain::sheetFailed(const QString &fname, const QStringList &errorLines)
 {
     for (const QString &line : errorLines)
-        window.logerror(line);
-    window.selectCue(fname);
+        logerror(line);
+    selectCue(fname);
     return 0;
 }
-
-} // namespace
 
 bool WMain::userStopped(const QString &fname)
 {
     QCoreApplication::processEvents();
     if (!stopRequested)
         return false;
-    logerror(tr("User termination"));
-    selectCue(fname);
+    sheetFailed(fname, {tr("User termination")});
     return true;
 }
 
@@ -41,11 +34,11 @@ int WMain::unpackCue(const QString &fname, bool checkOnly)
 
     QFile file(fname);
     if (!file.exists())
-        return sheetFailed(*this, fname, {tr("File not found (%1)").arg(nativeName)});
+        return sheetFailed(fname, {tr("File not found (%1)").arg(nativeName)});
     if (!file.open(QIODevice::ReadOnly))
-        return sheetFailed(*this, fname, {tr("Cannot open %1 for reading").arg(nativeName)});
+        return sheetFailed(fname, {tr("Cannot open %1 for reading").arg(nativeName)});
     if (file.size() > maxCueSheetBytes)
-        return sheetFailed(*this, fname, {tr("File %1 is too large").arg(nativeName)});
+        return sheetFailed(fname, {tr("File %1 is too large").arg(nativeName)});
 
     // UTF-8 unless a byte-order mark says otherwise; the mark is not text.
     QTextStream in(&file);
@@ -57,10 +50,10 @@ int WMain::unpackCue(const QString &fname, bool checkOnly)
         if (line.isNull())
             break;
         if (!parser.parseLine(line))
-            return sheetFailed(*this, fname, parser.errorLines());
+            return sheetFailed(fname, parser.errorLines());
     }
     if (!parser.finish())
-        return sheetFailed(*this, fname, parser.errorLines());
+        return sheetFailed(fname, parser.errorLines());
     if (userStopped(fname))
         return 0;
 
@@ -68,7 +61,7 @@ int WMain::unpackCue(const QString &fname, bool checkOnly)
     WaveReader wav;
     if (wav.open(sheet.wavPath) <= 0) {
         // The path as built: a FILE line's path keeps its forward slashes.
-        return sheetFailed(*this, fname,
+        return sheetFailed(fname,
                            {nativeName + QLatin1String(": ") + tr("Failed to open %1").arg(sheet.wavPath)});
     }
     return checkOnly ? 1 : writeTracks(fname, sheet, wav);

@@ -20,11 +20,7 @@
 int WMain::writeTracks(const QString &fname, CueSheet &sheet, WaveReader &wav)
 {
     const QString prefix = logPrefix(fname);
-    const auto fail = [&](const QString &line) {
-        logerror(line);
-        selectCue(fname);
-        return 0;
-    };
+    const auto fail = [&](const QString &line) { return sheetFailed(fname, {line}); };
     const auto native = [](const QString &path) { return QDir::toNativeSeparators(path); };
 
     QString folder = destPath->text() + QLatin1Char('/');

@@ -56,6 +56,9 @@ private:
     // A stop check point: lets queued input run, then, if Stop was pressed,
     // logs "User termination", marks the sheet and answers true.
     bool userStopped(const QString &fname);
+    // How every failure of a sheet ends: its lines logged as errors, its list
+    // entry marked, and 0 for the caller.
+    int sheetFailed(const QString &fname, const QStringList &errorLines);
     // The extracting half of unpackCue: folders, then every track's file.
     int writeTracks(const QString &fname, CueSheet &sheet, WaveReader &wav);
     void appendLogLine(const QString &iconPath, const QString &text);
