@@ -3,6 +3,7 @@
 // user may not write to, and existing files that a run without overwriting
 // must leave exactly as they were.
 
+#include "asnobody.h"
 #include "messageboxcloser.h"
 #include "runfixture.h"
 #include "scratchsettings.h"
@@ -22,11 +23,6 @@
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <QTest>
-
-#ifdef Q_OS_UNIX
-#include <pwd.h>
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -66,42 +62,6 @@ QString fileState(const QString &path)
         .arg(QString::fromLatin1(readFile(path).toHex().left(64)));
 }
 
-#ifdef Q_OS_UNIX
-// Permission bits do not stop root. While it lives, the process writes with
-// the rights of "nobody" instead, and gets its own back when it ends.
-class WritingAsNobody
-{
-public:
-    WritingAsNobody()
-    {
-        if (geteuid() != 0) {
-            active = true;
-            return;
-        }
-        const passwd *nobody = getpwnam("nobody");
-        if (!nobody)
-            return;
-        if (setegid(nobody->pw_gid) != 0)
-            return;
-        if (seteuid(nobody->pw_uid) != 0) {
-            setegid(0);
-            return;
-        }
-        active = dropped = true;
-    }
-
-    ~WritingAsNobody()
-    {
-        if (dropped && (seteuid(0) != 0 || setegid(0) != 0))
-            qFatal("cannot take the root rights back");
-    }
-
-    bool active = false;
-
-private:
-    bool dropped = false;
-};
-#endif
 
 } // namespace
 
@@ -320,7 +280,7 @@ void TestFaults::readOnlyDestination()
     prepare(window, options, { cue });
     QList<MessageBoxCloser::Box> boxes;
     {
-        WritingAsNobody nobody;
+        AsNobody nobody;
         if (!nobody.active)
             QSKIP("running as root without a user \"nobody\" to write as; permission bits "
                   "would not stop root");

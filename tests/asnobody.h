@@ -1,0 +1,54 @@
+#pragma once
+
+// Permission bits do not stop root. While an AsNobody lives, the process
+// reads and writes with the rights of "nobody" instead, and gets its own back
+// when it ends. As any other user it changes nothing: active is true at once.
+// Where it cannot act (no such user, or not on Unix) active stays false and
+// the test should skip.
+
+#include <QtGlobal>
+
+#ifdef Q_OS_UNIX
+#include <pwd.h>
+#include <unistd.h>
+#endif
+
+class AsNobody
+{
+public:
+    AsNobody()
+    {
+#ifdef Q_OS_UNIX
+        if (geteuid() != 0) {
+            active = true;
+            return;
+        }
+        const passwd *nobody = getpwnam("nobody");
+        if (!nobody)
+            return;
+        if (setegid(nobody->pw_gid) != 0)
+            return;
+        if (seteuid(nobody->pw_uid) != 0) {
+            setegid(0);
+            return;
+        }
+        active = dropped = true;
+#endif
+    }
+
+    ~AsNobody()
+    {
+#ifdef Q_OS_UNIX
+        if (dropped && (seteuid(0) != 0 || setegid(0) != 0))
+            qFatal("cannot take the root rights back");
+#endif
+    }
+
+    AsNobody(const AsNobody &) = delete;
+    AsNobody &operator=(const AsNobody &) = delete;
+
+    bool active = false;
+
+private:
+    bool dropped = false;
+};
