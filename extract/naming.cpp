@@ -27,6 +27,9 @@ QString cleanFileName(const QString &text)
     name.replace(QLatin1Char('`'), QLatin1Char('\''));
     name.remove(QLatin1Char('?'));
     name.replace(QLatin1Char('*'), QLatin1Char('-'));
+    // No file system takes a NUL in a name, and the file calls would end
+    // the name there.
+    name.remove(QChar(0));
     name = name.simplified().trimmed();
     // "." and ".." name the folder itself and its parent: as an artist or album
     // folder they would put tracks beside or outside the destination.

@@ -11,8 +11,8 @@ namespace naming {
 QString expandTrackName(const QString &format, const QString &number, const QString &performer,
                         const QString &title, const QString &album);
 
-// Replaces or drops the characters that cannot stand in a file name, folds
-// white space, and never answers "." or "..".
+// Replaces or drops the characters that cannot stand in a file name (NUL
+// among them), folds white space, and never answers "." or "..".
 QString cleanFileName(const QString &text);
 
 // The file name of a path without its last extension, followed by ": ".

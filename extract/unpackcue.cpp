@@ -64,5 +64,8 @@ int WMain::unpackCue(const QString &fname, bool checkOnly)
         return sheetFailed(fname,
                            {nativeName + QLatin1String(": ") + tr("Failed to open %1").arg(sheet.wavPath)});
     }
-    return checkOnly ? 1 : writeTracks(fname, sheet, wav);
+    if (!checkOnly)
+        return writeTracks(fname, sheet, wav);
+    runSources.append(sheet.wavPath);
+    return 1;
 }

@@ -2,11 +2,14 @@
 
 #include "cdtime.h"
 #include "cuesheet.h"
+#include "fileidentity.h"
 #include "folderlayout.h"
 #include "naming.h"
 #include "trackcopy.h"
+#include "usablepath.h"
 #include "wavereader.h"
 #include "wavheader.h"
+#include "writablefile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,7 +19,9 @@
 // Writes every track of a checked sheet whose WAV source is open: folders
 // first, then per track its name, its file, header and samples. A track file
 // is either complete or gone; files that were never opened are left as they
-// were.
+// were. Every path built from the sheet's texts is tested before any file
+// call sees it: a NUL inside would make the toolkit refuse it in one call and
+// the file system cut it short in the next.
 int WMain::writeTracks(const QString &fname, CueSheet &sheet, WaveReader &wav)
 {
     const QString prefix = logPrefix(fname);
@@ -37,7 +42,7 @@ int WMain::writeTracks(const QString &fname, CueSheet &sheet, WaveReader &wav)
     const QDir here(QStringLiteral("."));
     if (layout.hasArtistFolder) {
         const QString path = folder + layout.artistFolder;
-        if (!here.exists(path) && !here.mkdir(path))
+        if (!isUsablePath(path) || (!here.exists(path) && !here.mkdir(path)))
             return fail(native(fname) + QLatin1String(": ")
                         + tr("Cannot create directory %1").arg(native(path)));
         folder = path + QLatin1Char('/');
@@ -46,17 +51,24 @@ int WMain::writeTracks(const QString &fname, CueSheet &sheet, WaveReader &wav)
         return 0;
     if (layout.hasAlbumFolder) {
         const QString path = folder + layout.albumFolder;
-        if (!here.exists(path) && !here.mkdir(path))
+        if (!isUsablePath(path) || (!here.exists(path) && !here.mkdir(path)))
             return fail(prefix + tr("Cannot create directory %1").arg(native(path)));
         folder = path + QLatin1Char('/');
     }
     sheet.albumTitle = layout.album;
 
-    // With overwriting on, a track named like the source would truncate the
-    // audio it is about to read.
-    const QString sourcePath = QFileInfo(sheet.wavPath).canonicalFilePath();
-    const auto isSource = [&](const QString &path) {
-        return !sourcePath.isEmpty() && QFileInfo(path).canonicalFilePath() == sourcePath;
+    // With overwriting on, a track that is this sheet's source would truncate
+    // the audio it is about to read, and one that is another sheet's source
+    // would destroy an image of the run. Any name of the file counts: a hard
+    // link, a link, a path spelt otherwise.
+    const auto isRunSource = [&](const QString &path) {
+        if (fileidentity::sameFile(path, sheet.wavPath))
+            return true;
+        for (const QString &source : std::as_const(runSources)) {
+            if (fileidentity::sameFile(path, source))
+                return true;
+        }
+        return false;
     };
     const trackcopy::FrameSource source = [&wav](qint64 frame, int count, qint16 *out) {
         return wav.read(frame, count, out);
@@ -74,6 +86,8 @@ int WMain::writeTracks(const QString &fname, CueSheet &sheet, WaveReader &wav)
         const QString shownPath = native(trackPath);
         if (userStopped(fname))
             return 0;
+        if (!isUsablePath(trackPath))
+            return fail(prefix + tr("Cannot write file %1").arg(shownPath));
 
         // A link to nothing counts as existing: writing through it would
         // create a file wherever it points.
@@ -100,16 +114,18 @@ int WMain::writeTracks(const QString &fname, CueSheet &sheet, WaveReader &wav)
         if (userStopped(fname))
             return 0;
 
-        QFile file(trackPath);
-        if (isSource(trackPath) || !file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        // A link at the name is replaced, never written through.
+        QFile file;
+        if (isRunSource(trackPath) || !writablefile::open(file, trackPath))
             return fail(prefix + tr("Cannot write file %1").arg(shownPath));
 
         // From here on every ending but success removes the file, so nothing
         // that looks like a track but is not one stays behind (and a later
-        // run without overwriting does not skip it).
+        // run without overwriting does not skip it). The file may have been
+        // opened without a name, so it goes by its path.
         const auto discard = [&] {
             file.close();
-            if (!file.remove())
+            if (!QFile::remove(trackPath))
                 logerror(prefix + tr("Cannot delete incomplete file %1").arg(shownPath));
         };
         const auto stoppedWhileOpen = [&] {

@@ -84,6 +84,7 @@ void WMain::on_btnStop_clicked()
 // nothing and every faulty sheet is marked in the same run.
 void WMain::doExtract()
 {
+    runSources.clear();
     cuelist->sortItems(Qt::AscendingOrder);
     for (int row = 0; row < cuelist->count(); ++row)
         cuelist->item(row)->setSelected(false);

@@ -53,6 +53,10 @@ protected:
     bool stopRequested = false;
 
 private:
+    // The WAV sources that the current run's checking pass opened: no track
+    // of the run may be written over any of them.
+    QStringList runSources;
+
     // A stop check point: lets queued input run, then, if Stop was pressed,
     // logs "User termination", marks the sheet and answers true.
     bool userStopped(const QString &fname);
