@@ -1,7 +1,9 @@
 // Whole runs on a real window where something could be lost: a sheet of 99
 // tracks, track names at and past the file system's limit, a destination the
-// user may not write to, and existing files that a run without overwriting
-// must leave exactly as they were.
+// user may not write to, existing files that a run without overwriting must
+// leave exactly as they were, and names that lead a track onto a file the
+// user never asked to write: a NUL in the sheet's text, a hard or symbolic
+// link, the image of a sheet of the same run.
 
 #include "asnobody.h"
 #include "messageboxcloser.h"
@@ -21,13 +23,18 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
 using namespace testfiles;
 using namespace wavfixtures;
+using windowlists::logLines;
 using windowlists::logTexts;
 
 // A position of the sheet, MM:SS:FF, from CD frames.
@@ -62,6 +69,31 @@ QString fileState(const QString &path)
         .arg(QString::fromLatin1(readFile(path).toHex().left(64)));
 }
 
+bool hardLink(const QString &existing, const QString &link)
+{
+    std::error_code error;
+    std::filesystem::create_hard_link(std::filesystem::path(existing.toStdWString()),
+                                      std::filesystem::path(link.toStdWString()), error);
+    return !error;
+}
+
+// A window whose cleaning lets a NUL through, so the writer's own test of
+// the path is what stands between the name and the file system.
+class NulKeepingWindow : public WMain
+{
+public:
+    bool keepNul = false;
+
+    QString cleanFileName(const QString &text) override
+    {
+        if (!keepNul)
+            return WMain::cleanFileName(text);
+        const QChar stand(0xE000); // a private-use character no sheet here holds
+        QString kept = text;
+        kept.replace(QChar(0), stand);
+        return WMain::cleanFileName(kept).replace(stand, QChar(0));
+    }
+};
 
 } // namespace
 
@@ -81,6 +113,8 @@ private slots:
     void readOnlyDestination();
     void existingLeftAlone_data();
     void existingLeftAlone();
+    void onlyTracksWritten_data();
+    void onlyTracksWritten();
 
 private:
     QList<MessageBoxCloser::Box> run(WMain &window);
@@ -381,6 +415,174 @@ void TestFaults::existingLeftAlone()
     QCOMPARE(fileState(second), secondBefore);
     QCOMPARE(tree(dest), treeBefore);
     QCOMPARE(logTexts(window).last(), QStringLiteral("Extraction completed ----------------"));
+}
+
+// --- Files the user never asked to write -----------------------------------
+
+void TestFaults::onlyTracksWritten_data()
+{
+    QTest::addColumn<QString>("setup");        // what stands where before the run
+    QTest::addColumn<QStringList>("sheets");   // "name|album title|track title", image name.wav
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<bool>("overwrite");
+    QTest::addColumn<QString>("survivor");     // under the temporary folder: keeps its bytes
+    QTest::addColumn<QString>("track");        // under the temporary folder: the first track, or ""
+    QTest::addColumn<QStringList>("lines");    // the extracting pass's log, <src> <dest> for paths
+
+    const QString nul(QChar(0));
+    const QString extracting = QStringLiteral("[normal] Extracting tracks from <src>/%1.cue");
+    const QString succeeded = QStringLiteral("[normal] <src>/%1.cue: Extraction successful");
+    const QString completed = QStringLiteral("[normal] Extraction completed ----------------");
+    const QString failed = QStringLiteral("[error] Extraction failed ----------------");
+
+    // The sheet's own folder is the destination, overwriting off: the name
+    // before the NUL is the image or a file of the user's.
+    QTest::newRow("NUL in a title, the image before it")
+        << "into src" << QStringList({ "disc|Disc|disc.wav" + nul }) << "%3" << false
+        << "src/disc.wav" << "src/disc.wav.wav"
+        << QStringList({ extracting.arg("disc"), "[normal] disc: Writing <src>/disc.wav.wav...",
+                         succeeded.arg("disc"), completed });
+    QTest::newRow("NUL in a title, a file of the user's before it")
+        << "into src, notes" << QStringList({ "disc|Disc|notes" + nul }) << "%3" << false
+        << "src/notes" << "src/notes.wav"
+        << QStringList({ extracting.arg("disc"), "[normal] disc: Writing <src>/notes.wav...",
+                         succeeded.arg("disc"), completed });
+    QTest::newRow("NUL past the cleaning")
+        << "into src, notes, NUL kept" << QStringList({ "disc|Disc|notes" + nul }) << "%3" << false
+        << "src/notes" << ""
+        << QStringList({ extracting.arg("disc"),
+                         "[error] disc: Cannot write file <src>/notes" + nul + ".wav", failed });
+    QTest::newRow("NUL past the cleaning, in a folder's name")
+        << "NUL kept, folders" << QStringList({ "disc|Disc" + nul + "|One" }) << "%1" << false
+        << "src/disc.wav" << ""
+        << QStringList({ extracting.arg("disc"),
+                         "[error] disc: Cannot create directory <dest>/Band/Disc" + nul, failed });
+
+    // Overwriting on: another name of the image is still the image.
+    QTest::newRow("hard link to the image")
+        << "hard link" << QStringList({ "disc|Disc|One" }) << "%1" << true << "src/disc.wav" << ""
+        << QStringList({ extracting.arg("disc"), "[normal] disc: Overwriting existing file <dest>/01.wav",
+                         "[error] disc: Cannot write file <dest>/01.wav", failed });
+    QTest::newRow("image of a later sheet")
+        << "into src" << QStringList({ "a|b|One", "b|Second|One" }) << "%4" << true << "src/b.wav"
+        << ""
+        << QStringList({ extracting.arg("a"), "[normal] a: Overwriting existing file <src>/b.wav",
+                         "[error] a: Cannot write file <src>/b.wav", failed });
+    QTest::newRow("image of an earlier sheet")
+        << "into src" << QStringList({ "a|First|One", "b|a|One" }) << "%4" << true << "src/a.wav"
+        << "src/First.wav"
+        << QStringList({ extracting.arg("a"), "[normal] a: Writing <src>/First.wav...",
+                         succeeded.arg("a"), extracting.arg("b"),
+                         "[normal] b: Overwriting existing file <src>/a.wav",
+                         "[error] b: Cannot write file <src>/a.wav", failed });
+
+#ifdef Q_OS_UNIX
+    // A link at the track's name is replaced by the track; what it leads to
+    // stays as it was. The image stays out of reach through a link as well.
+    QTest::newRow("link to a file elsewhere")
+        << "link to elsewhere" << QStringList({ "disc|Disc|One" }) << "%1" << true
+        << "elsewhere.wav" << "out/01.wav"
+        << QStringList({ extracting.arg("disc"), "[normal] disc: Overwriting existing file <dest>/01.wav",
+                         "[normal] disc: Writing <dest>/01.wav...", succeeded.arg("disc"), completed });
+    QTest::newRow("link to nothing")
+        << "dangling link" << QStringList({ "disc|Disc|One" }) << "%1" << true << "elsewhere.wav"
+        << "out/01.wav"
+        << QStringList({ extracting.arg("disc"), "[normal] disc: Overwriting existing file <dest>/01.wav",
+                         "[normal] disc: Writing <dest>/01.wav...", succeeded.arg("disc"), completed });
+    QTest::newRow("link to the image")
+        << "link to the image" << QStringList({ "disc|Disc|One" }) << "%1" << true << "src/disc.wav"
+        << ""
+        << QStringList({ extracting.arg("disc"), "[normal] disc: Overwriting existing file <dest>/01.wav",
+                         "[error] disc: Cannot write file <dest>/01.wav", failed });
+    // Links as the destination, artist and album folders are folders.
+    QTest::newRow("folders that are links")
+        << "folder links" << QStringList({ "disc|Disc|One" }) << "%1" << false
+        << "artist/notes" << "album/01.wav"
+        << QStringList({ extracting.arg("disc"), "[normal] disc: Writing <dest>/Band/Disc/01.wav...",
+                         succeeded.arg("disc"), completed });
+#endif
+}
+
+void TestFaults::onlyTracksWritten()
+{
+    QFETCH(QString, setup);
+    QFETCH(QStringList, sheets);
+    QFETCH(QString, format);
+    QFETCH(bool, overwrite);
+    QFETCH(QString, survivor);
+    QFETCH(QString, track);
+    QFETCH(QStringList, lines);
+
+    // The toolkit warns of a path it refuses; the writer must not hand it one.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("filename"),
+                                            QRegularExpression::CaseInsensitiveOption));
+
+    QStringList cues;
+    for (const QString &spec : sheets) {
+        const QStringList parts = spec.split('|');
+        // 24-bit, so a track written over it cannot pass for it.
+        QVERIFY(writeFile(src + '/' + parts[0] + ".wav", wavSource(2, 44100, 24, 1000)));
+        cues.append(sheet(parts[0], { "PERFORMER \"Band\"", "TITLE \"" + parts[1] + "\"",
+                                      "FILE \"" + parts[0] + ".wav\" WAVE", "TRACK 01 AUDIO",
+                                      "TITLE \"" + parts[2] + "\"", "INDEX 01 00:00:00" }));
+    }
+    const QString image = src + "/disc.wav";
+    const QString first = dest + "/01.wav";
+    const QString elsewhere = tmp->filePath("elsewhere.wav");
+    QString destination = dest;
+    RunOptions options;
+    options.format = format;
+    options.overwrite = overwrite;
+    if (setup.startsWith("into src"))
+        destination = src;
+    if (setup.contains("notes"))
+        QVERIFY(writeFile(src + "/notes", "the user's notes"));
+    if (setup == "hard link")
+        QVERIFY(hardLink(image, first));
+    if (setup == "link to elsewhere")
+        QVERIFY(writeFile(elsewhere, "elsewhere"));
+    if (setup == "link to elsewhere" || setup == "dangling link")
+        QVERIFY(QFile::link(elsewhere, first));
+    if (setup == "link to the image")
+        QVERIFY(QFile::link(image, first));
+    if (setup.contains("folder")) {
+        options.subArtist = true;
+        options.subAlbum = true;
+    }
+    if (setup == "folder links") {
+        // out/ itself is reached through a link, Band and Disc are links too.
+        QVERIFY(QDir().mkpath(tmp->filePath("artist")) && QDir().mkpath(tmp->filePath("album")));
+        QVERIFY(writeFile(tmp->filePath("artist/notes"), "the user's notes"));
+        QVERIFY(QFile::link(tmp->filePath("artist"), dest + "/Band"));
+        QVERIFY(QFile::link(tmp->filePath("album"), tmp->filePath("artist/Disc")));
+        destination = tmp->filePath("destination");
+        QVERIFY(QFile::link(dest, destination));
+    }
+    const QString survivorPath = tmp->filePath(survivor);
+    const bool survivorExisted = QFileInfo::exists(survivorPath);
+    const QByteArray survivorBytes = readFile(survivorPath);
+
+    NulKeepingWindow window;
+    window.keepNul = setup.contains("NUL kept");
+    prepare(window, options, cues);
+    window.destPath->setText(destination);
+    run(window);
+
+    QCOMPARE(QFileInfo::exists(survivorPath), survivorExisted);
+    QVERIFY(readFile(survivorPath) == survivorBytes);
+    if (!track.isEmpty()) {
+        const QString trackPath = tmp->filePath(track);
+        QVERIFY(!QFileInfo(trackPath).isSymLink());
+        QVERIFY(readFile(trackPath) == trackFile(2, 44100, 0, 1000));
+    }
+    const QStringList log = logLines(window);
+    QStringList expected;
+    for (const QString &line : std::as_const(lines)) {
+        expected.append(QString(line)
+                            .replace("<src>", QDir::toNativeSeparators(src))
+                            .replace("<dest>", QDir::toNativeSeparators(destination)));
+    }
+    QCOMPARE(log.mid(log.indexOf("[normal] Extracting files...") + 1), expected);
 }
 
 QTEST_MAIN(TestFaults)

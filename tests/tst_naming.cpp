@@ -93,6 +93,8 @@ void TestNaming::cleanFileName_data()
     QTest::newRow("plus") << "Rock + Roll" << "Rock _ Roll";
     QTest::newRow("drive and backslash") << "C:\\Music" << "C__Music";
     QTest::newRow("asterisk") << "Best*Of" << "Best-Of";
+    QTest::newRow("NUL removed") << QStringLiteral("disc.wav") + QChar(0) + QStringLiteral(".wav")
+                                 << "disc.wav.wav";
     QTest::newRow("double quotes removed") << "\"Heroes\" \"" << "Heroes";
     QTest::newRow("backtick to apostrophe") << "Rock `n` Roll" << "Rock 'n' Roll";
     QTest::newRow("<>| kept") << "a<b>c|d" << "a<b>c|d";

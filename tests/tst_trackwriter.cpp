@@ -1,8 +1,10 @@
 // Track files written by a whole run on a real window, from generated WAV
 // sources and CUE sheets: their bytes against slices of the source, the
 // folders, names, skipped, overwritten and empty tracks, every stop check
-// point with what it leaves on disk, and the failures of writing.
+// point with what it leaves on disk, and the failures of writing, among them
+// an incomplete file that cannot be deleted.
 
+#include "asnobody.h"
 #include "messageboxcloser.h"
 #include "runfixture.h"
 #include "scratchsettings.h"
@@ -25,6 +27,7 @@
 #include <QTest>
 
 #include <functional>
+#include <optional>
 
 #ifdef Q_OS_UNIX
 #include <csignal>
@@ -35,7 +38,38 @@ namespace {
 
 using namespace testfiles;
 using namespace wavfixtures;
+using windowlists::logLines;
 using windowlists::logTexts;
+
+#ifdef Q_OS_UNIX
+// While it lives, the disk is "full" for this process after limit bytes of
+// any file: the write that crosses the limit stores what fits, the next fails.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t limit)
+    {
+        getrlimit(RLIMIT_FSIZE, &saved);
+        struct rlimit limited = saved;
+        limited.rlim_cur = limit;
+        oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        active = setrlimit(RLIMIT_FSIZE, &limited) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+    bool active = false;
+
+private:
+    struct rlimit saved = {};
+    void (*oldHandler)(int) = SIG_DFL;
+};
+#endif
 
 // --- The window -------------------------------------------------------------
 
@@ -128,6 +162,8 @@ private slots:
 #ifdef Q_OS_UNIX
     void shortWrite_data();
     void shortWrite();
+    void undeletableIncompleteFile_data();
+    void undeletableIncompleteFile();
 #endif
 
 private:
@@ -149,6 +185,9 @@ void TestTrackWriter::init()
 
 void TestTrackWriter::cleanup()
 {
+    // A folder a test locked is opened again, so it can be removed.
+    QFile::setPermissions(dest, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                              | QFileDevice::ExeOwner);
     tmp.reset();
 }
 
@@ -306,8 +345,8 @@ void TestTrackWriter::existingFiles_data()
     QTest::addColumn<QString>("line");
     QTest::addColumn<bool>("replaced");
 
-    QTest::newRow("skipped") << false << "Skipping existing file %1" << false;
-    QTest::newRow("overwritten") << true << "Overwriting existing file %1" << true;
+    QTest::newRow("skipped") << false << "[normal] disc: Skipping existing file %1" << false;
+    QTest::newRow("overwritten") << true << "[normal] disc: Overwriting existing file %1" << true;
 }
 
 void TestTrackWriter::existingFiles()
@@ -327,7 +366,7 @@ void TestTrackWriter::existingFiles()
                               "TRACK 02 AUDIO", "INDEX 01 00:00:01" }) });
 
     QVERIFY(run(window).isEmpty());
-    QVERIFY(logTexts(window).contains("disc: " + line.arg(QDir::toNativeSeparators(existing))));
+    QVERIFY(logLines(window).contains(line.arg(QDir::toNativeSeparators(existing))));
     QVERIFY(readFile(dest + "/01.wav") == trackFile(2, 44100, 0, 588));
     QVERIFY(readFile(existing) == (replaced ? trackFile(2, 44100, 588, 412) : QByteArray("older")));
     QCOMPARE(window.cuelist->count(), 0);
@@ -345,17 +384,20 @@ void TestTrackWriter::emptyTracks()
                               "TRACK 03 AUDIO", "INDEX 01 00:00:01" }) });
 
     QVERIFY(run(window).isEmpty());
-    const QStringList log = logTexts(window);
+    const QStringList log = logLines(window);
     const QString first = QDir::toNativeSeparators(dest + "/01.wav");
     const QString second = QDir::toNativeSeparators(dest + "/02.wav");
-    QCOMPARE(log.mid(log.indexOf("disc: Warning in file " + first), 2),
-             QStringList({ "disc: Warning in file " + first, "disc: No track data, size=0" }));
-    QCOMPARE(log.mid(log.indexOf("disc: Warning in file " + second), 2),
-             QStringList({ "disc: Warning in file " + second, "disc: No track data, size=-588" }));
+    QCOMPARE(log.mid(log.indexOf("[normal] disc: Warning in file " + first), 2),
+             QStringList({ "[normal] disc: Warning in file " + first,
+                           "[normal] disc: No track data, size=0" }));
+    QCOMPARE(log.mid(log.indexOf("[normal] disc: Warning in file " + second), 2),
+             QStringList({ "[normal] disc: Warning in file " + second,
+                           "[normal] disc: No track data, size=-588" }));
     QVERIFY(!QFile::exists(dest + "/01.wav"));
     QVERIFY(!QFile::exists(dest + "/02.wav"));
     QVERIFY(readFile(dest + "/03.wav") == trackFile(2, 44100, 588, 2000 - 588));
-    QVERIFY(log.contains(QDir::toNativeSeparators(src + "/disc.cue") + ": Extraction successful"));
+    QVERIFY(log.contains("[normal] " + QDir::toNativeSeparators(src + "/disc.cue")
+                         + ": Extraction successful"));
 }
 
 void TestTrackWriter::emptyFormat_data()
@@ -365,8 +407,10 @@ void TestTrackWriter::emptyFormat_data()
     QTest::addColumn<int>("holdsTrack");
     QTest::addColumn<QString>("repeatLine");
 
-    QTest::newRow("empty, keep the first") << "" << false << 1 << "Skipping existing file %1";
-    QTest::newRow("blanks, keep the last") << "   " << true << 3 << "Overwriting existing file %1";
+    QTest::newRow("empty, keep the first") << "" << false << 1
+                                           << "[normal] disc: Skipping existing file %1";
+    QTest::newRow("blanks, keep the last") << "   " << true << 3
+                                           << "[normal] disc: Overwriting existing file %1";
 }
 
 void TestTrackWriter::emptyFormat()
@@ -388,8 +432,8 @@ void TestTrackWriter::emptyFormat()
 
     QVERIFY(run(window).isEmpty());
     QCOMPARE(tree(dest), QStringList({ ".wav" }));
-    const QString shown = "disc: " + repeatLine.arg(QDir::toNativeSeparators(dest + "/.wav"));
-    QCOMPARE(logTexts(window).count(shown), 2);
+    const QString shown = repeatLine.arg(QDir::toNativeSeparators(dest + "/.wav"));
+    QCOMPARE(logLines(window).count(shown), 2);
     QVERIFY(readFile(dest + "/.wav") == trackFile(2, 44100, (holdsTrack - 1) * 588, 588));
 }
 
@@ -478,10 +522,10 @@ void TestTrackWriter::folderFailures()
 
     const QList<MessageBoxCloser::Box> boxes = run(window);
     const QString prefix = sheetPrefix ? QDir::toNativeSeparators(cue) + ": " : "disc: ";
-    const QStringList log = logTexts(window);
-    QCOMPARE(log.at(log.size() - 2),
-             prefix + "Cannot create directory " + QDir::toNativeSeparators(dest + '/' + folder));
-    QCOMPARE(log.last(), QStringLiteral("Extraction failed ----------------"));
+    const QStringList log = logLines(window);
+    QCOMPARE(log.at(log.size() - 2), "[error] " + prefix + "Cannot create directory "
+                 + QDir::toNativeSeparators(dest + '/' + folder));
+    QCOMPARE(log.last(), QStringLiteral("[error] Extraction failed ----------------"));
     QCOMPARE(boxes.size(), 1);
     QVERIFY(boxes[0].text.startsWith("An error occured during extraction."));
     QVERIFY(window.cuelist->item(0)->isSelected());
@@ -497,8 +541,8 @@ void TestTrackWriter::cannotOpenTrack()
                                                "INDEX 01 00:00:00" }) });
 
     QCOMPARE(run(window).size(), 1);
-    const QStringList log = logTexts(window);
-    QCOMPARE(log.at(log.size() - 2), "disc: Cannot write file "
+    const QStringList log = logLines(window);
+    QCOMPARE(log.at(log.size() - 2), "[error] disc: Cannot write file "
                  + QDir::toNativeSeparators(dest + '/' + options.format + ".wav"));
     QVERIFY(tree(dest).isEmpty());
 }
@@ -519,10 +563,10 @@ void TestTrackWriter::positionsPastTheEnd()
     // Starts past the end: a header and no samples.
     QVERIFY(readFile(dest + "/02.wav") == trackFile(2, 44100, 0, 0));
     QVERIFY(!QFile::exists(dest + "/03.wav")); // ends at the audio's end, before its start
-    const QStringList log = logTexts(window);
-    QVERIFY(log.contains("disc: Track ends early: the audio holds only 412 of 5292 frames"));
-    QVERIFY(log.contains("disc: Track ends early: the audio holds only 0 of 5880 frames"));
-    QCOMPARE(log.last(), QStringLiteral("Extraction completed ----------------"));
+    const QStringList log = logLines(window);
+    QVERIFY(log.contains("[normal] disc: Track ends early: the audio holds only 412 of 5292 frames"));
+    QVERIFY(log.contains("[normal] disc: Track ends early: the audio holds only 0 of 5880 frames"));
+    QCOMPARE(log.last(), QStringLiteral("[normal] Extraction completed ----------------"));
 }
 
 void TestTrackWriter::sourceNeverOverwritten_data()
@@ -552,10 +596,10 @@ void TestTrackWriter::sourceNeverOverwritten()
     QVERIFY(readFile(dest + "/Disc.wav") == source);
     const QString shown = QDir::toNativeSeparators(dest + "/Disc.wav");
     if (overwrite) {
-        QVERIFY(logTexts(window).contains("disc: Cannot write file " + shown));
+        QVERIFY(logLines(window).contains("[error] disc: Cannot write file " + shown));
         QCOMPARE(boxes.size(), 1);
     } else {
-        QVERIFY(logTexts(window).contains("disc: Skipping existing file " + shown));
+        QVERIFY(logLines(window).contains("[normal] disc: Skipping existing file " + shown));
         QVERIFY(boxes.isEmpty());
     }
 }
@@ -686,39 +730,132 @@ void TestTrackWriter::secondRunCompletesStoppedTrack()
 }
 
 #ifdef Q_OS_UNIX
-// A file size limit makes the disk "full" after limit bytes of a file.
+// The disk is "full" after limit bytes of the track file. The sheet's lines
+// show that nothing after the failed write ran.
 void TestTrackWriter::shortWrite_data()
 {
     QTest::addColumn<int>("limit");
-    QTest::newRow("during the samples") << 1044;
-    QTest::newRow("during the header") << 20;
+    QTest::addColumn<QStringList>("starts"); // INDEX 01 of each track
+    QTest::newRow("during the samples") << 1044 << QStringList({ "00:00:00" });
+    QTest::newRow("during the header") << 20 << QStringList({ "00:00:00" });
+    // The first track starts past the end of the audio: its header is all it
+    // would write before the final one, and only the header's last byte is
+    // refused.
+    QTest::newRow("the header's last byte") << 43 << QStringList({ "00:00:10", "00:00:20" });
 }
 
 void TestTrackWriter::shortWrite()
 {
     QFETCH(int, limit);
+    QFETCH(QStringList, starts);
 
     QVERIFY(writeFile(src + "/disc.wav", wavSource(2, 44100, 16, 2000)));
     WriterWindow window;
-    prepare(window, {}, { namedSheet("disc", { "FILE \"disc.wav\" WAVE", "TRACK 01 AUDIO",
-                                          "INDEX 01 00:00:00" }) });
+    QStringList lines = { "FILE \"disc.wav\" WAVE" };
+    for (int i = 0; i < starts.size(); ++i)
+        lines += { QStringLiteral("TRACK %1 AUDIO").arg(i + 1, 2, 10, QLatin1Char('0')),
+                   "INDEX 01 " + starts[i] };
+    const QString cue = namedSheet("disc", lines);
+    prepare(window, {}, { cue });
 
-    struct rlimit saved;
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    struct rlimit limited = saved;
-    limited.rlim_cur = rlim_t(limit);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    const QList<MessageBoxCloser::Box> boxes = run(window);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    QList<MessageBoxCloser::Box> boxes;
+    {
+        FileSizeLimit full{ rlim_t(limit) };
+        QVERIFY(full.active);
+        boxes = run(window);
+    }
 
-    const QStringList log = logTexts(window);
-    QCOMPARE(log.at(log.size() - 2), "disc: Error writing "
-                 + QDir::toNativeSeparators(dest + "/01.wav") + " (check disk space?)");
-    QCOMPARE(log.last(), QStringLiteral("Extraction failed ----------------"));
+    const QStringList log = logLines(window);
+    const QString track = QDir::toNativeSeparators(dest + "/01.wav");
+    QCOMPARE(log.mid(log.indexOf("[normal] Extracting files...") + 1),
+             QStringList({ "[normal] Extracting tracks from " + QDir::toNativeSeparators(cue),
+                           "[normal] disc: Writing " + track + "...",
+                           "[error] disc: Error writing " + track + " (check disk space?)",
+                           "[error] Extraction failed ----------------" }));
     QCOMPARE(boxes.size(), 1);
     QVERIFY(tree(dest).isEmpty());
+}
+
+void TestTrackWriter::undeletableIncompleteFile_data()
+{
+    QTest::addColumn<QString>("ending");     // "stop" after the first block, or a full "disk"
+    QTest::addColumn<int>("keptBytes");      // the incomplete file's size
+    QTest::addColumn<QStringList>("ends");   // the sheet's lines from "Writing" on
+
+    QTest::newRow("stopped after a block")
+        << "stop" << 44 + 4000
+        << QStringList({ "[normal] disc: Writing <01>...", "[stop] Stop!",
+                         "[error] disc: Cannot delete incomplete file <01>",
+                         "[error] User termination" });
+    QTest::newRow("disk full")
+        << "disk" << 1044
+        << QStringList({ "[normal] disc: Writing <01>...",
+                         "[error] disc: Cannot delete incomplete file <01>",
+                         "[error] disc: Error writing <01> (check disk space?)",
+                         "[error] Extraction failed ----------------" });
+}
+
+// A track file the user may write, overwritten in a folder the user may not
+// write to: the file cannot be deleted, and the log says so. What stays is
+// the header as first written and the samples that reached the file.
+void TestTrackWriter::undeletableIncompleteFile()
+{
+    QFETCH(QString, ending);
+    QFETCH(int, keptBytes);
+    QFETCH(QStringList, ends);
+
+    QVERIFY(writeFile(src + "/disc.wav", wavSource(2, 44100, 16, 1000)));
+    const QString track = dest + "/01.wav";
+    QVERIFY(writeFile(track, "older"));
+    const QString cue = namedSheet("disc", { "FILE \"disc.wav\" WAVE", "TRACK 01 AUDIO",
+                                             "INDEX 01 00:00:00" });
+    const auto readable = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    const auto enterable = QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+    const auto writable = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    for (const QString &path : { tmp->path(), src, dest })
+        QVERIFY(QFile::setPermissions(path, readable | enterable | QFileDevice::WriteOwner));
+    for (const QString &path : { cue, src + "/disc.wav" })
+        QVERIFY(QFile::setPermissions(path, readable | QFileDevice::WriteOwner));
+    QVERIFY(QFile::setPermissions(track, readable | writable));
+    QVERIFY(QFile::setPermissions(dest, readable | enterable));
+
+    WriterWindow window;
+    RunOptions options;
+    options.overwrite = true;
+    prepare(window, options, { cue });
+    if (ending == "stop")
+        window.stopWhen = [track] { return QFileInfo(track).size() > 44; };
+    {
+        std::optional<FileSizeLimit> full;
+        if (ending == "disk") {
+            full.emplace(rlim_t(keptBytes));
+            QVERIFY(full->active);
+        }
+        AsNobody nobody;
+        if (!nobody.active)
+            QSKIP("running as root without a user \"nobody\" to write as; permission bits "
+                  "would not stop root");
+        QFile probe(dest + "/probe");
+        if (probe.open(QIODevice::WriteOnly)) {
+            probe.close();
+            probe.remove();
+            QSKIP("a read-only folder is writable here (file system or rights ignore the bits)");
+        }
+        if (!QFile(cue).open(QIODevice::ReadOnly) || !QFileInfo(track).isWritable())
+            QSKIP("the temporary folder cannot be used without root rights here");
+        run(window);
+    }
+
+    const QString shown = QDir::toNativeSeparators(track);
+    QStringList expected = { "[normal] Extracting tracks from " + QDir::toNativeSeparators(cue),
+                             "[normal] disc: Overwriting existing file " + shown };
+    for (const QString &line : std::as_const(ends))
+        expected.append(QString(line).replace("<01>", shown));
+    const QStringList log = logLines(window);
+    QCOMPARE(log.mid(log.indexOf("[normal] Extracting files...") + 1), expected);
+    const QByteArray written = trackHeader(2, 44100, 9720, 4000) + audioBytes(2, 16, 0, 1000);
+    QVERIFY(readFile(track) == written.left(keptBytes));
+    QVERIFY(window.cuelist->item(0)->isSelected());
 }
 #endif
 
