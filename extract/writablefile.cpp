@@ -18,16 +18,28 @@ bool open(QFile &file, const QString &path)
 {
     const QByteArray name = QFile::encodeName(path);
     struct stat entry;
-    if (::lstat(name.constData(), &entry) == 0 && S_ISLNK(entry.st_mode)
-        && ::unlink(name.constData()) != 0)
-        return false;
+    if (::lstat(name.constData(), &entry) == 0) {
+        if (S_ISLNK(entry.st_mode)) {
+            if (::unlink(name.constData()) != 0)
+                return false;
+        } else if (!S_ISREG(entry.st_mode)) {
+            // A folder, pipe, device or socket is never a track file.
+            return false;
+        }
+    }
     // O_NOFOLLOW: a link put back at the name in the meantime fails the open
-    // instead of being written through.
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
-                          0666);
+    // instead of being written through. O_NONBLOCK: a pipe put there fails at
+    // once instead of waiting for a reader, and fstat refuses whatever else
+    // is not a regular file.
+    const int fd = ::open(name.constData(),
+                          O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0)
         return false;
-    if (!file.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &entry) != 0 || !S_ISREG(entry.st_mode) || flags == -1
+        || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0
+        || !file.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered,
+                      QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         return false;
     }
@@ -40,11 +52,14 @@ bool open(QFile &file, const QString &path)
 // file that replaces it must then be new.
 bool open(QFile &file, const QString &path)
 {
+    const QFileInfo entry(path);
     QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Unbuffered;
-    if (QFileInfo(path).isSymbolicLink()) {
+    if (entry.isSymbolicLink()) {
         if (!QFile::remove(path))
             return false;
         mode |= QIODevice::NewOnly;
+    } else if (entry.exists() && !entry.isFile()) {
+        return false;
     }
     file.setFileName(path);
     return file.open(mode);

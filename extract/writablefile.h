@@ -9,7 +9,8 @@ class QFile;
 namespace writablefile {
 
 // Opens path write-only and unbuffered into file, creating the file or
-// truncating an existing regular one. A symbolic link at path (leading
+// truncating an existing regular one. Anything else at path (a folder, a
+// pipe, a device) is refused without being opened for writing. A symbolic link at path (leading
 // somewhere or nowhere) is removed first and a new regular file takes its
 // place; the file it pointed to is not touched. Links among the folders of
 // the path are followed as usual. False when the file cannot be opened, also
