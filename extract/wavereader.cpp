@@ -1,5 +1,7 @@
 #include "wavereader.h"
 
+#include "readablefile.h"
+
 #include <QIODevice>
 #include <QSysInfo>
 #include <QtEndian>
@@ -65,10 +67,9 @@ int WaveReader::open(const QString &path)
     if (file.isOpen())
         file.close();
     reset();
-    file.setFileName(path);
     // Unbuffered: the steps of read are large, and every frame reported
     // comes from the file as it is now.
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    if (!openReadableFile(file, path, QIODevice::ReadOnly | QIODevice::Unbuffered))
         return -1;
     const int result = attach(&file);
     if (result != 1)

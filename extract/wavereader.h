@@ -23,6 +23,8 @@ class QIODevice;
 // first loop of a "smpl" chunk that follows it and ends inside the audio cuts
 // the audio at the loop's end. A "data" chunk that claims more than the source
 // holds (a truncated or a streamed file) gives the whole frames that are there.
+// Only a regular file is opened by path: a pipe or a device is refused (-1)
+// without waiting.
 //
 // Refused: no "RIFF" or no "WAVEfmt " at offset 8 (-2), no "data" chunk
 // within the walk (-2), samples other than 16 or 24 bits, a channel count or a
