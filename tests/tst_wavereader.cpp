@@ -99,7 +99,7 @@ protected:
     {
         const qint64 start = pos();
         const qint64 length = qBound<qint64>(0, size() - start, maxSize);
-        QByteArray bytes = header.mid(start, length);
+        QByteArray bytes = start < header.size() ? header.mid(qsizetype(start), qsizetype(length)) : QByteArray();
         const qint64 audioStart = qMax<qint64>(start, header.size()) - header.size();
         const qint64 audioEnd = start + length - header.size();
         if (audioEnd > audioStart) {
