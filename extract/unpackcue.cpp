@@ -2,6 +2,7 @@
 
 #include "cuesheet.h"
 #include "cuesheetparser.h"
+#include "readablefile.h"
 #include "wavereader.h"
 
 #include <QCoreApplication>
@@ -35,7 +36,7 @@ int WMain::unpackCue(const QString &fname, bool checkOnly)
     QFile file(fname);
     if (!file.exists())
         return sheetFailed(fname, {tr("File not found (%1)").arg(nativeName)});
-    if (!file.open(QIODevice::ReadOnly))
+    if (!openReadableFile(file, fname, QIODevice::ReadOnly))
         return sheetFailed(fname, {tr("Cannot open %1 for reading").arg(nativeName)});
     if (file.size() > maxCueSheetBytes)
         return sheetFailed(fname, {tr("File %1 is too large").arg(nativeName)});

@@ -1,5 +1,8 @@
 #include "wavereader.h"
 
+#include "chunkchain.h"
+#include "readablefile.h"
+
 #include <QIODevice>
 #include <QSysInfo>
 #include <QtEndian>
@@ -7,16 +10,6 @@
 #include <cstring>
 
 namespace {
-
-// Chunk ids are four printable ASCII characters.
-bool isChunkId(const char *id)
-{
-    for (int i = 0; i < 4; ++i) {
-        if (uchar(id[i]) < 0x20 || uchar(id[i]) > 0x7e)
-            return false;
-    }
-    return true;
-}
 
 quint32 le32(const char *bytes)
 {
@@ -65,10 +58,9 @@ int WaveReader::open(const QString &path)
     if (file.isOpen())
         file.close();
     reset();
-    file.setFileName(path);
     // Unbuffered: the steps of read are large, and every frame reported
     // comes from the file as it is now.
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    if (!openReadableFile(file, path, QIODevice::ReadOnly | QIODevice::Unbuffered))
         return -1;
     const int result = attach(&file);
     if (result != 1)
@@ -118,28 +110,6 @@ qint64 WaveReader::readAt(qint64 position, char *buffer, qint64 length)
     return qMax<qint64>(source->read(buffer, length), 0);
 }
 
-int WaveReader::headerScore(qint64 position)
-{
-    char header[8];
-    if (readAt(position, header, 8) < 8 || !isChunkId(header))
-        return 0;
-    if (std::memcmp(header, "data", 4) == 0 || std::memcmp(header, "smpl", 4) == 0)
-        return 3;
-    return position + 8 + qint64(le32(header + 4)) <= sourceSize ? 2 : 1;
-}
-
-qint64 WaveReader::nextChunk(qint64 bodyEnd, qint64 size)
-{
-    if (size % 2 == 0)
-        return bodyEnd;
-    // An odd-sized chunk is followed by a pad byte, but some writers leave it
-    // out, and then the next id starts right after the body. Take the pad
-    // unless the header without it looks more like a chunk: an id (a zero pad
-    // byte never starts one), one whose body fits, one this reader uses.
-    const qint64 padded = bodyEnd + 1;
-    return headerScore(bodyEnd) > headerScore(padded) ? bodyEnd : padded;
-}
-
 int WaveReader::parse()
 {
     char head[36];
@@ -150,8 +120,6 @@ int WaveReader::parse()
     if (readAt(16, head + 16, 20) < 20)
         return -2;
 
-    // Bodies must start before RIFF size + 4; in 64 bits, so no size wraps.
-    const qint64 endBound = qint64(le32(head + 4)) + 4;
     const quint32 formatSize = le32(head + 16);
     // The 16 bytes after the size are the format fields even when the chunk
     // says it is shorter.
@@ -163,16 +131,15 @@ int WaveReader::parse()
 
     bool dataFound = false;
     qint64 dataFrames = 0;
-    qint64 position = nextChunk(20 + qint64(formatSize), formatSize);
-    char header[8];
-    // Every step moves at least one header on, so the walk ends at the end of
-    // the source at the latest.
-    while (readAt(position, header, 8) == 8) {
-        const qint64 size = le32(header + 4);
-        const qint64 body = position + 8;
-        if (body >= endBound)
-            break;
-        if (std::memcmp(header, "data", 4) == 0) {
+    ChunkChain chain(*source, sourceSize, le32(head + 4));
+    // The walk starts from "fmt " itself: its size may be odd too.
+    ChunkChain::Chunk chunk;
+    chunk.position = 12;
+    chunk.size = formatSize;
+    while (chain.next(chunk, dataFound)) {
+        const qint64 size = chunk.size;
+        const qint64 body = chunk.body();
+        if (chunk.is("data")) {
             if ((bitsPerSample != 16 && bitsPerSample != 24) || channels <= 0 || sampleRate <= 0)
                 return -3;
             // Only whole frames the source really holds: a truncated file, or
@@ -186,7 +153,7 @@ int WaveReader::parse()
                 loopStart = frameCount;
                 loopLength = 0;
             }
-        } else if (std::memcmp(header, "smpl", 4) == 0) {
+        } else if (chunk.is("smpl")) {
             // Fixed part and first loop record; what the body lacks stays 0.
             char sampler[60] = {};
             readAt(body, sampler, qMin<qint64>(size, sizeof sampler));
@@ -201,7 +168,6 @@ int WaveReader::parse()
                     frameCount = qMin(end + 1, dataFrames);
             }
         }
-        position = nextChunk(body + size, size);
     }
     return dataFound ? 1 : -2;
 }

@@ -17,12 +17,15 @@ class QIODevice;
 // bytes after the "fmt " size even when the chunk is shorter, so a "fmt "
 // without its sample size field is refused. Sizes are unsigned 32-bit, so a
 // source of up to 4 GiB is read whole. The walk ends at the first chunk whose
-// body would start at or past RIFF size + 4. A pad byte after an odd-sized
-// chunk is skipped, unless the writer left it out (then the next chunk id
-// stands right after the body). The last "data" chunk met gives the audio; the
-// first loop of a "smpl" chunk that follows it and ends inside the audio cuts
-// the audio at the loop's end. A "data" chunk that claims more than the source
-// holds (a truncated or a streamed file) gives the whole frames that are there.
+// body would start at or past RIFF size + 4, at four bytes that cannot be a
+// chunk id, and after ChunkChain::maxHeaders headers. A pad byte after an
+// odd-sized chunk is skipped, unless the writer left it out: the reading whose
+// chain of headers holds is taken, the padded one when both do (ChunkChain).
+// The last "data" chunk met gives the audio; the first loop of a "smpl" chunk
+// that follows it and ends inside the audio cuts the audio at the loop's end.
+// A "data" chunk that claims more than the source holds (a truncated or a
+// streamed file) gives the whole frames that are there. Only a regular file
+// is opened by path: a pipe or a device is refused (-1) without waiting.
 //
 // Refused: no "RIFF" or no "WAVEfmt " at offset 8 (-2), no "data" chunk
 // within the walk (-2), samples other than 16 or 24 bits, a channel count or a
@@ -67,8 +70,6 @@ private:
     int parse();
     void reset();
     qint64 readAt(qint64 position, char *buffer, qint64 length);
-    int headerScore(qint64 position);
-    qint64 nextChunk(qint64 bodyEnd, qint64 size);
 
     std::unique_ptr<char[]> readBuffer;  // 24-bit only: 16-bit goes straight to out
     int readBufferSize = 262144;

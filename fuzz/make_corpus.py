@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
-"""Writes the fuzzers' seed corpus: WAV layouts for fuzz_wavereader and CUE
-sheets for fuzz_cuesheet, one file per seed.
+"""Writes the fuzzers' seed corpus: WAV layouts for fuzz_wavereader, the
+inputs from which fuzz_wavestructure builds its WAV sources, and CUE sheets
+for fuzz_cuesheet, one file per seed.
 
     make_corpus.py OUTPUT_DIR
 
-makes OUTPUT_DIR/fuzz_wavereader and OUTPUT_DIR/fuzz_cuesheet anew. The
-seeds are small, so the fuzzers mutate them quickly.
+makes OUTPUT_DIR/fuzz_wavereader, OUTPUT_DIR/fuzz_wavestructure and
+OUTPUT_DIR/fuzz_cuesheet anew. The seeds are small, so the fuzzers mutate
+them quickly.
 """
 
 import shutil
@@ -100,6 +102,60 @@ def wav_seeds():
     seeds["not_riff"] = b"RIFX" + riff(fmt() + chunk(b"data", pcm(4)))[4:]
     seeds["empty_data"] = riff(fmt() + chunk(b"data", b""))
     return seeds
+
+
+# ------------------------------------------------- inputs of fuzz_wavestructure
+
+
+def structure(chunks=(), padded=True, channels=2, bits=16, streamed=False, rate=44100,
+              fmt_extra=b"", frames=16, partial=0, pad=0, data=None):
+    """The input from which fuzz_wavestructure builds a source with these
+    chunks (id, body) between "fmt " and "data", read in the order it reads:
+    flags, rate, "fmt " size and extension, frames, partial frame, chunk
+    count, each chunk (id, size, body), then the audio; a pad byte follows
+    every odd body when padded."""
+    flags = (1 if padded else 0) | (2 if streamed else 0) | (4 if bits == 24 else 0)
+    flags |= ((channels - 1) % 6) << 3
+    out = bytearray([flags]) + struct.pack("<H", (rate - 1) & 0xFFFF)
+
+    def body(content):
+        out.extend(content)
+        if padded and len(content) % 2:
+            out.append(pad)
+
+    out.append(len(fmt_extra))
+    body(fmt_extra)
+    frame_size = channels * bits // 8
+    out += bytes([frames - 3, partial, len(chunks)])
+    for ident, content in chunks:
+        out += ident + struct.pack("<H", len(content))
+        body(content)
+    audio = pcm(frames, channels, bits) + bytes(partial) if data is None else data
+    assert len(audio) == frames * frame_size + partial
+    body(audio)
+    return bytes(out)
+
+
+def structure_seeds():
+    # Read one byte on, "xLIS" and its size are "LIST" with a body of 4 bytes,
+    # followed by a "data" header: the source holds both ways.
+    both = b"\0abcd" + b"data" + struct.pack("<I", 8) + bytes(1108 - 13)
+    return {
+        "plain": structure(),
+        "no_chunks_24bit_mono": structure(channels=1, bits=24, frames=9),
+        "six_channels": structure(channels=6, bits=24, frames=5),
+        "odd_fmt_padded": structure(fmt_extra=b"\1"),
+        "odd_fmt_unpadded": structure(fmt_extra=b"\1", padded=False),
+        "odd_chunks_padded": structure([(b"LIST", b"INFOx"), (b"abc ", b"abc"), (b"id3 ", b"ID3\3\0\0\0")]),
+        "odd_chunks_unpadded": structure([(b"LIST", b"INFOx"), (b"abc ", b"abc"), (b"id3 ", b"ID3\3\0\0\0")],
+                                         padded=False),
+        "printable_pad_byte": structure([(b"LIST", b"INFOx")], pad=ord("x")),
+        "tie_then_junk": structure([(b"LIST", b"INFOx"), (b"JUNK", bytes(0x142))], padded=False),
+        "both_ways": structure([(b"LIST", b"INFOx"), (b"xLIS", both)], padded=False),
+        "odd_data_unpadded": structure(channels=1, bits=24, frames=3, padded=False),
+        "partial_frame_padded": structure(partial=1),
+        "streamed_riff_size": structure([(b"JUNK", bytes(7))], streamed=True, padded=False),
+    }
 
 
 # ------------------------------------------------------------------ CUE sheets
@@ -256,6 +312,7 @@ def main():
         sys.exit("usage: make_corpus.py OUTPUT_DIR")
     out = Path(sys.argv[1])
     write(out / "fuzz_wavereader", wav_seeds())
+    write(out / "fuzz_wavestructure", structure_seeds())
     write(out / "fuzz_cuesheet", sheet_seeds())
 
 

@@ -23,7 +23,8 @@ bool hasCueExtension(const QString &path)
 
 // The one door into the list: an entry is the sheet's absolute native path,
 // listed once, for a readable sheet within the size limit. Anything else is
-// dropped without a word.
+// dropped without a word. Only a regular file (or a link to one) is a sheet:
+// a pipe or a device would never end, a folder cannot be read.
 void WMain::addFileList(QStringList lst)
 {
     const QIcon blockIcon(QStringLiteral(":/block.png"));
@@ -37,7 +38,7 @@ void WMain::addFileList(QStringList lst)
     for (const QString &path : std::as_const(lst)) {
         const QFileInfo info(path);
         const QString candidate = QDir::toNativeSeparators(info.absoluteFilePath());
-        if (!hasCueExtension(candidate) || !info.exists() || !info.isReadable()
+        if (!hasCueExtension(candidate) || !info.isFile() || !info.isReadable()
             || info.size() > maxCueSheetBytes || listed.contains(candidate))
             continue;
         auto *item = new QListWidgetItem(candidate, cuelist);

@@ -20,6 +20,10 @@
 #include <functional>
 #include <memory>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 namespace {
 
 using windowlists::cueListTexts;
@@ -131,7 +135,8 @@ private slots:
 
 private:
     // Files and folders for one test: "name" is a small file, "name=N" a file
-    // of N bytes, "name/" a folder and "name!" a file nobody may read.
+    // of N bytes, "name/" a folder, "name!" a file nobody may read, "name|" a
+    // named pipe and "name@target" a link to target.
     void makeEntries(const QStringList &wanted);
     // "%B" stands for the test's folder.
     QString inFolder(const QString &text) const;
@@ -178,6 +183,18 @@ void TestMainWindow::makeEntries(const QStringList &wanted)
     for (QString item : wanted) {
         if (item.endsWith(QLatin1Char('/'))) {
             QVERIFY(QDir(base).mkpath(item));
+            continue;
+        }
+#ifdef Q_OS_UNIX
+        if (item.endsWith(QLatin1Char('|'))) {
+            item.chop(1);
+            QCOMPARE(::mkfifo(QFile::encodeName(base + QLatin1Char('/') + item).constData(), 0600), 0);
+            continue;
+        }
+#endif
+        const int linkAt = item.indexOf(QLatin1Char('@'));
+        if (linkAt >= 0) {
+            QVERIFY(QFile::link(item.mid(linkAt + 1), base + QLatin1Char('/') + item.left(linkAt)));
             continue;
         }
         const bool unreadable = item.endsWith(QLatin1Char('!'));
@@ -813,9 +830,15 @@ void TestMainWindow::addFileList_data()
     QTest::newRow("unreadable file dropped, others kept")
         << QStringList{"locked.cue!", "a.cue"} << QStringList()
         << QStringList{"%B/locked.cue", "%B/a.cue"} << QStringList{"%B/a.cue"};
-    QTest::newRow("folder named x.cue listed")
-        << QStringList{"x.cue/"} << QStringList() << QStringList{"%B/x.cue"}
-        << QStringList{"%B/x.cue"};
+    QTest::newRow("folder named x.cue refused")
+        << QStringList{"x.cue/", "a.cue"} << QStringList() << QStringList{"%B/x.cue", "%B/a.cue"}
+        << QStringList{"%B/a.cue"};
+#ifdef Q_OS_UNIX
+    // Reading either would never end; a link to a sheet is a sheet.
+    QTest::newRow("pipe and device refused, link to a sheet listed")
+        << QStringList{"p.cue|", "z.cue@/dev/zero", "a.cue", "l.cue@a.cue"} << QStringList()
+        << QStringList{"%B/p.cue", "%B/z.cue", "%B/l.cue"} << QStringList{"%B/l.cue"};
+#endif
     QTest::newRow("same path twice in one call")
         << QStringList{"a.cue"} << QStringList() << QStringList{"%B/a.cue", "%B/a.cue"}
         << QStringList{"%B/a.cue"};

@@ -287,7 +287,9 @@ void TestUnpackCue::oneSheet()
 
 void TestUnpackCue::sheetFileChecks_data()
 {
-    QTest::addColumn<QString>("kind");  // "missing", "folder" or a size in bytes
+    // A size in bytes, or "missing" or "folder": the listed sheet since
+    // removed, or replaced by a folder.
+    QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("error");
 
     QTest::newRow("largest sheet read") << "100000" << "";
@@ -302,19 +304,17 @@ void TestUnpackCue::sheetFileChecks()
 
     QVERIFY(!write(QStringLiteral("Disc.wav"), wavBytes()).isEmpty());
     const QString path = dir->filePath(QStringLiteral("Disc.cue"));
-    if (kind == QLatin1String("folder")) {
-        QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("Disc.cue")));
-    } else {
-        // A REM line pads the sheet to the size wanted.
-        QByteArray bytes = textFile({"TITLE \"Album\"", "REM "});
-        const int size = kind == QLatin1String("missing") ? int(bytes.size()) : kind.toInt();
-        bytes.insert(bytes.size() - 1, QByteArray(size - bytes.size(), 'x'));
-        QVERIFY(!write(QStringLiteral("Disc.cue"), bytes).isEmpty());
-    }
+    // A REM line pads the sheet to the size wanted.
+    QByteArray bytes = textFile({"TITLE \"Album\"", "REM "});
+    const int size = kind.toInt() > 0 ? kind.toInt() : int(bytes.size());
+    bytes.insert(bytes.size() - 1, QByteArray(size - bytes.size(), 'x'));
+    QVERIFY(!write(QStringLiteral("Disc.cue"), bytes).isEmpty());
     const QString fname = listed(path);
     QVERIFY(!fname.isEmpty());
-    if (kind == QLatin1String("missing"))
+    if (kind == QLatin1String("missing") || kind == QLatin1String("folder"))
         QVERIFY(QFile::remove(path));
+    if (kind == QLatin1String("folder"))
+        QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("Disc.cue")));
 
     const int answer = window->unpackCue(fname, true);
     QCOMPARE(answer, error.isEmpty() ? 1 : 0);

@@ -1,3 +1,4 @@
+#include "chunkchain.h"
 #include "testfiles.h"
 #include "wavereader.h"
 #include "wavfixtures.h"
@@ -7,6 +8,8 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cstring>
 
 #include <vector>
 
@@ -74,6 +77,50 @@ int openBytes(WaveReader &reader, QBuffer &buffer, const QByteArray &bytes)
     return reader.open(&buffer);
 }
 
+// The largest source a RIFF size can describe, a little over 4 GiB, whose
+// bytes are made up as they are read: the plain 44-byte header, then the
+// generated audio.
+class ComputedSource : public QIODevice
+{
+public:
+    ComputedSource(int channels, int bits)
+        : channels(channels), bits(bits), frameBytes(channels * bits / 8),
+          dataBytes((0xffffffffLL - 36) / frameBytes * frameBytes)
+    {
+        header = wavSource(channels, 44100, bits, 0).left(40) + le32(quint32(dataBytes));
+        header.replace(4, 4, le32(quint32(36 + dataBytes)));
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+
+    qint64 size() const override { return header.size() + dataBytes; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 start = pos();
+        const qint64 length = qBound<qint64>(0, size() - start, maxSize);
+        QByteArray bytes = start < header.size() ? header.mid(qsizetype(start), qsizetype(length)) : QByteArray();
+        const qint64 audioStart = qMax<qint64>(start, header.size()) - header.size();
+        const qint64 audioEnd = start + length - header.size();
+        if (audioEnd > audioStart) {
+            const qint64 firstFrame = audioStart / frameBytes;
+            const qint64 frames = (audioEnd + frameBytes - 1) / frameBytes - firstFrame;
+            bytes += audioBytes(channels, bits, firstFrame, frames)
+                         .mid(audioStart - firstFrame * frameBytes, audioEnd - audioStart);
+        }
+        std::memcpy(data, bytes.constData(), size_t(bytes.size()));
+        return bytes.size();
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    int channels;
+    int bits;
+    qint64 frameBytes;
+    qint64 dataBytes;
+    QByteArray header;
+};
+
 // Checks that out holds frames [first, first + frames) of the test pattern.
 void verifySamples(const std::vector<qint16> &out, qint64 first, qint64 frames, int channels)
 {
@@ -101,6 +148,8 @@ private slots:
     void readSteps();
     void sampleBytes_data();
     void sampleBytes();
+    void largestSource_data();
+    void largestSource();
     void sourceShrinksAfterOpen();
     void reopenFiles();
     void unusableDevice();
@@ -157,6 +206,22 @@ void TestWaveReader::layouts_data()
              2, 44100, 100, 131, 100, 0);
     accepted("odd chunk with a printable pad byte", riff(fmt16 + chunk("LIST", "INFOx", false) + "x" + data100),
              2, 44100, 100, 58, 100, 0);
+    // Read with its pad byte, "UNKB" and a size of 1 look like a chunk too.
+    const QByteArray junk = chunk("JUNK", QByteArray(0x142, '\0'));
+    accepted("odd chunk unpadded, then JUNK", riff(fmt16 + chunk("LIST", "INFOx", false) + junk + data100),
+             2, 44100, 100, 49 + junk.size() + 8, 100, 0);
+    accepted("odd chunks in a row, unpadded",
+             riff(fmt16 + chunk("LIST", "INFOx", false) + chunk("abc ", "abc", false)
+                  + chunk("id3 ", QByteArray("ID3\x03\0\0\0", 7), false) + data100),
+             2, 44100, 100, 49 + 11 + 15 + 8, 100, 0);
+    accepted("odd fmt unpadded", riff(chunk("fmt ", fmtBody(2, 44100, 16) + "z", false) + data100),
+             2, 44100, 100, 45, 100, 0);
+    // Without the pad byte "xLIS" is a chunk whose body holds a "data"
+    // chunk; with it, "LIST" is followed by the real one.
+    const QByteArray inner = pcm(300, 2, 16).replace(1095, 8, "data" + le32(40));
+    accepted("both readings hold: the padded one wins",
+             riff(fmt16 + chunk("LIST", "INFOx", false) + "x" + chunk("LIST", "abcd") + chunk("data", inner)),
+             2, 44100, 300, 70, 300, 0);
     accepted("odd data, then smpl padded", riff(mono24 + chunk("data", data33) + smpl({{0, 9}})), 1, 96000, 10, 44, 0, 10);
     accepted("odd data, then smpl unpadded", riff(mono24 + chunk("data", data33, false) + smpl({{0, 9}})), 1, 96000, 10, 44, 0, 10);
 
@@ -179,6 +244,14 @@ void TestWaveReader::layouts_data()
     refused("RIFF size 0", riff(fmt16 + data100, 0), -2);
     refused("no data chunk", riff(fmt16 + oneLoop + oddList), -2);
     refused("chunk size steps past the end", riff(fmt16 + "JUNK" + le32(0xffffffff) + data100), -2);
+    // Size-0 chunks: the walk reads a header every 8 bytes.
+    const QByteArray empty = chunk("JUNK", {});
+    const int most = ChunkChain::maxHeaders;
+    // Ends the walk at its first header, long before the cap on headers.
+    refused("zero-filled chunk area", riff(fmt16 + QByteArray(8 * (most / 2), '\0') + data100), -2);
+    accepted("data as the last header the walk reads", riff(fmt16 + empty.repeated(most - 1) + data100),
+             2, 44100, 100, 44 + 8 * (most - 1), 100, 0);
+    refused("data past the headers the walk reads", riff(fmt16 + empty.repeated(most) + data100), -2);
     refused("not RIFF", "RIFX" + stereo16(100).mid(4), -2);
     refused("chunk before fmt", riff(oddList + fmt16 + data100), -2);
     refused("15 bytes", stereo16(100).left(15), -2);
@@ -315,6 +388,37 @@ void TestWaveReader::sampleBytes()
     for (qint16 sample : out)
         bytes += le16(sample);
     QCOMPARE(bytes, expected);
+}
+
+void TestWaveReader::largestSource_data()
+{
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<int>("bits");
+    QTest::addColumn<qint64>("frameCount");
+
+    // (2^32 - 1 - 36) bytes of audio at most, in whole frames.
+    QTest::newRow("16-bit stereo") << 2 << 16 << qint64(1073741814);
+    QTest::newRow("24-bit mono") << 1 << 24 << qint64(1431655753);
+}
+
+// Audio past 2^31 bytes, at frames past 2^29: every offset must be 64 bits wide.
+void TestWaveReader::largestSource()
+{
+    QFETCH(int, channels);
+    QFETCH(int, bits);
+
+    ComputedSource source(channels, bits);
+    QVERIFY(source.size() > (qint64(1) << 32));
+    WaveReader reader;
+    QCOMPARE(reader.open(&source), 1);
+    QTEST(reader.frameCount, "frameCount");
+    QCOMPARE(reader.dataOffset, qint64(44));
+    std::vector<qint16> out(size_t(200 * channels));
+    for (const qint64 frame : {(qint64(1) << 29) + 3, reader.frameCount - 150}) {
+        const int delivered = int(qMin<qint64>(200, reader.frameCount - frame));
+        QCOMPARE(reader.read(frame, 200, out.data()), delivered);
+        verifySamples(out, frame, delivered, channels);
+    }
 }
 
 void TestWaveReader::sourceShrinksAfterOpen()

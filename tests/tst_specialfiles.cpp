@@ -1,0 +1,117 @@
+// Sheets and WAV sources that are not regular files. A named pipe waits for a
+// writer and a device never ends, so either must be refused at once; a fault
+// here hangs instead of failing, which is why CTest gives this test a short
+// time-out.
+
+#include "iconsources.h"
+#include "scratchsettings.h"
+#include "testfiles.h"
+#include "wavereader.h"
+#include "wavfixtures.h"
+#include "wmain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
+namespace {
+
+// Puts a named pipe, or a link to target, where path is.
+bool replaceBy(const QString &path, const QString &target)
+{
+    if (QFile::exists(path) && !QFile::remove(path))
+        return false;
+#ifdef Q_OS_UNIX
+    if (target == QLatin1String("pipe"))
+        return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+#endif
+    return QFile::link(target, path);
+}
+
+} // namespace
+
+class TestSpecialFiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void sheetRefused_data();
+    void sheetRefused();
+    void readerRefusesPipe();
+
+private:
+    ScratchSettings scratchSettings;
+};
+
+void TestSpecialFiles::initTestCase()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("named pipes and device links are made the Unix way");
+#endif
+    QVERIFY(scratchSettings.isValid());
+}
+
+void TestSpecialFiles::sheetRefused_data()
+{
+    QTest::addColumn<QString>("replaced");  // the file that is no regular file
+    QTest::addColumn<QString>("by");        // "pipe", or what a link points to
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("pipe as the WAV source")
+        << "Disc.wav" << "pipe" << "<sheet>: Failed to open <dir>/Disc.wav";
+    QTest::newRow("pipe as the sheet") << "Disc.cue" << "pipe" << "Cannot open <sheet> for reading";
+    QTest::newRow("sheet linked to /dev/zero")
+        << "Disc.cue" << "/dev/zero" << "Cannot open <sheet> for reading";
+}
+
+// The list takes regular files only, so the sheet or its source is replaced
+// after the sheet was listed, as another program could do.
+void TestSpecialFiles::sheetRefused()
+{
+    QFETCH(QString, replaced);
+    QFETCH(QString, by);
+    QFETCH(QString, error);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString sheet = dir.filePath(QStringLiteral("Disc.cue"));
+    QVERIFY(testfiles::writeFile(dir.filePath(QStringLiteral("Disc.wav")),
+                                 wavfixtures::wavSource(2, 44100, 16, 10)));
+    QVERIFY(testfiles::writeFile(sheet, testfiles::textFile({"FILE \"Disc.wav\" WAVE", "TRACK 01 AUDIO",
+                                                             "INDEX 01 00:00:00"})));
+    WMain window;
+    window.destPath->setText(dir.path());
+    window.addFileList({sheet});
+    const QString fname = QDir::toNativeSeparators(sheet);
+    QCOMPARE(window.cuelist->count(), 1);
+    QVERIFY(replaceBy(dir.filePath(replaced), by));
+
+    QCOMPARE(window.unpackCue(fname, true), 0);
+    error.replace(QLatin1String("<sheet>"), fname).replace(QLatin1String("<dir>"), dir.path());
+    QCOMPARE(window.loglist->count(), 1);
+    QCOMPARE(window.loglist->item(0)->text(), error);
+    QVERIFY(showsResource(window.loglist->item(0)->icon(), QStringLiteral(":/logerror.png")));
+    QVERIFY(window.cuelist->item(0)->isSelected());
+    QVERIFY(showsResource(window.cuelist->item(0)->icon(), QStringLiteral(":/logerror.png")));
+}
+
+// Refused as a file that cannot be opened, not read as an empty source.
+void TestSpecialFiles::readerRefusesPipe()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("Disc.wav"));
+    QVERIFY(replaceBy(path, QStringLiteral("pipe")));
+    WaveReader reader;
+    QCOMPARE(reader.open(path), -1);
+}
+
+QTEST_MAIN(TestSpecialFiles)
+#include "tst_specialfiles.moc"
