@@ -10,8 +10,11 @@
 #include "wavfixtures.h"
 #include "wmain.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -45,6 +48,7 @@ private slots:
     void sheetRefused_data();
     void sheetRefused();
     void readerRefusesPipe();
+    void pipeAtTrackName();
 
 private:
     ScratchSettings scratchSettings;
@@ -111,6 +115,47 @@ void TestSpecialFiles::readerRefusesPipe()
     QVERIFY(replaceBy(path, QStringLiteral("pipe")));
     WaveReader reader;
     QCOMPARE(reader.open(path), -1);
+}
+
+// With overwriting on, a pipe bearing a track's name is not a file to write
+// over: opened for writing it would wait for a reader for ever.
+void TestSpecialFiles::pipeAtTrackName()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString sheet = dir.filePath(QStringLiteral("Disc.cue"));
+    const QString track = dir.filePath(QStringLiteral("out/01.wav"));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("out")));
+    QVERIFY(testfiles::writeFile(dir.filePath(QStringLiteral("Disc.wav")),
+                                 wavfixtures::wavSource(2, 44100, 16, 10)));
+    QVERIFY(testfiles::writeFile(sheet, testfiles::textFile({"PERFORMER \"Band\"", "TITLE \"Album\"",
+                                                             "FILE \"Disc.wav\" WAVE", "TRACK 01 AUDIO",
+                                                             "INDEX 01 00:00:00"})));
+    QVERIFY(replaceBy(track, QStringLiteral("pipe")));
+    WMain window;
+    window.destPath->setText(dir.filePath(QStringLiteral("out")));
+    window.subArtist->setChecked(false);
+    window.subAlbum->setChecked(false);
+    window.cbOverwrite->setChecked(true);
+    window.trackFormat->setEditText(QStringLiteral("%1"));
+    window.addFileList({sheet});
+    const QString fname = QDir::toNativeSeparators(sheet);
+
+    QCOMPARE(window.unpackCue(fname, false), 0);
+    const QStringList expected = {
+        QStringLiteral("Extracting tracks from ") + fname,
+        QStringLiteral("Disc: Overwriting existing file ") + track,
+        QStringLiteral("Disc: Cannot write file ") + track,
+    };
+    const QStringList icons = {QStringLiteral(":/lognormal.png"), QStringLiteral(":/lognormal.png"),
+                               QStringLiteral(":/logerror.png")};
+    QCOMPARE(window.loglist->count(), expected.size());
+    for (int row = 0; row < expected.size(); ++row) {
+        QCOMPARE(window.loglist->item(row)->text(), expected[row]);
+        QVERIFY(showsResource(window.loglist->item(row)->icon(), icons[row]));
+    }
+    QVERIFY(!QFileInfo(track).isFile());
+    QVERIFY(QFileInfo(track).exists());
 }
 
 QTEST_MAIN(TestSpecialFiles)
