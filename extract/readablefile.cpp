@@ -1,5 +1,7 @@
 #include "readablefile.h"
 
+#include "usablepath.h"
+
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,7 +14,7 @@ bool openReadableFile(QFile &file, const QString &path, QIODevice::OpenMode mode
 {
     if (file.isOpen())
         file.close();
-    if (path.isEmpty() || path.contains(QChar(0)))
+    if (!isUsablePath(path))
         return false;
 #ifdef Q_OS_UNIX
     const QByteArray name = QFile::encodeName(path);
