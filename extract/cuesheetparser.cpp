@@ -1,7 +1,6 @@
 #include "cuesheetparser.h"
 
 #include "cdtime.h"
-#include "naming.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -88,8 +87,8 @@ QString wavPathFromSheet(const QString &sheetPath)
 
 } // namespace
 
-CueSheetParser::CueSheetParser(const QString &sheetPath)
-    : sheetPath(sheetPath)
+CueSheetParser::CueSheetParser(const QString &sheetPath, const QString &namePrefix)
+    : sheetPath(sheetPath), namePrefix(namePrefix)
 {
     cue.albumPerformer = windowTr(textUnknownArtist);
     cue.albumTitle = windowTr(textUnknownTitle);
@@ -166,7 +165,7 @@ bool CueSheetParser::parseTitle(const QString &value)
 bool CueSheetParser::parseFile(const QString &value)
 {
     if (!cue.trackNumbers.isEmpty())
-        return failWithPrefix(naming::logPrefix(sheetPath), windowTr(textFileAfterTrack));
+        return failWithPrefix(namePrefix, windowTr(textFileAfterTrack));
     QString name = value;
     name.replace(QLatin1Char('\\'), QLatin1Char('/'));
     const QString candidate =
@@ -225,9 +224,10 @@ bool CueSheetParser::failWithPrefix(const QString &prefix, const QString &messag
     return false;
 }
 
-CueParseResult parseCueSheet(const QString &sheetPath, const QString &text)
+CueParseResult parseCueSheet(const QString &sheetPath, const QString &namePrefix,
+                             const QString &text)
 {
-    CueSheetParser parser(sheetPath);
+    CueSheetParser parser(sheetPath, namePrefix);
     QString source = text;
     QTextStream in(&source, QIODevice::ReadOnly);
     bool ok = true;

@@ -14,12 +14,15 @@
 // other line fails the sheet. The WAV source is looked for beside the sheet.
 //
 // On failure errorLines() holds the log lines that say why, complete with
-// their prefixes; the sheet is then of no further use.
+// their prefixes; the sheet is then of no further use. Most lines begin with
+// the sheet's path; the few that name the sheet by its name begin with the
+// caller's namePrefix.
 class CueSheetParser
 {
 public:
-    // sheetPath: the sheet as the list holds it (absolute, native separators).
-    explicit CueSheetParser(const QString &sheetPath);
+    // sheetPath: the sheet as the list holds it (absolute, native separators);
+    // namePrefix: what starts the lines that name the sheet by its name.
+    CueSheetParser(const QString &sheetPath, const QString &namePrefix);
 
     // One line as read from the sheet, line end removed. False: the sheet fails.
     bool parseLine(const QString &line);
@@ -40,6 +43,7 @@ private:
     bool failWithPrefix(const QString &prefix, const QString &message);
 
     QString sheetPath;
+    QString namePrefix;
     CueSheet cue;
     QStringList errors;
 };
@@ -55,4 +59,5 @@ struct CueParseResult
 // Parses a whole sheet text, split into lines as a QTextStream reads them.
 // For tests and fuzzers; the window reads the file itself, with a stop check
 // before every line.
-CueParseResult parseCueSheet(const QString &sheetPath, const QString &text);
+CueParseResult parseCueSheet(const QString &sheetPath, const QString &namePrefix,
+                             const QString &text);

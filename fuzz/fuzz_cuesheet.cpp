@@ -35,6 +35,12 @@ QString sheetPath()
     return path;
 }
 
+// What the window starts the lines with that name the sheet by its name.
+QString namePrefix()
+{
+    return naming::logPrefix(sheetPath());
+}
+
 void prepareSheetFolder()
 {
     const QString folder = QDir::tempPath() + QLatin1String("/dravent-fuzz-cuesheet");
@@ -87,7 +93,7 @@ void checkFailed(CueSheetParser &parser)
     FUZZ_CHECK(!errors.isEmpty() && errors.size() <= 2);
     const QString pathPrefix = QDir::toNativeSeparators(sheetPath()) + QLatin1String(": ");
     FUZZ_CHECK(errors.first().startsWith(pathPrefix)
-               || errors.first().startsWith(naming::logPrefix(sheetPath())));
+               || errors.first().startsWith(namePrefix()));
     // The echo of an invalid line.
     if (errors.size() == 2)
         FUZZ_CHECK(errors.last().startsWith(QLatin1String("    ")));
@@ -103,7 +109,7 @@ void checkSameAsWholeText(const QByteArray &bytes, bool passed, const CueSheetPa
     QBuffer buffer(&source);
     buffer.open(QIODevice::ReadOnly);
     QTextStream in(&buffer);
-    const CueParseResult whole = parseCueSheet(sheetPath(), in.readAll());
+    const CueParseResult whole = parseCueSheet(sheetPath(), namePrefix(), in.readAll());
     FUZZ_CHECK(whole.ok == passed);
     if (!passed) {
         FUZZ_CHECK(whole.errorLines == parser.errorLines());
@@ -137,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     buffer.open(QIODevice::ReadOnly);
     QTextStream in(&buffer);
 
-    CueSheetParser parser(sheetPath());
+    CueSheetParser parser(sheetPath(), namePrefix());
     bool passed = true;
     for (QString line = in.readLine(); passed && !line.isNull(); line = in.readLine())
         passed = parser.parseLine(line);

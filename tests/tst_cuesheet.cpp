@@ -58,9 +58,11 @@ private:
     }
     CueParseResult parse(const QStringList &lines, const QString &name = QStringLiteral("Disc.cue")) const
     {
-        return parseCueSheet(sheetPath(name), lines.join(QLatin1Char('\n')));
+        return parseCueSheet(sheetPath(name), namePrefix, lines.join(QLatin1Char('\n')));
     }
 
+    // Whatever the caller starts the lines with that name the sheet by its name.
+    const QString namePrefix = QStringLiteral("(Disc) ");
     std::unique_ptr<QTemporaryDir> dir;
 };
 
@@ -335,7 +337,7 @@ void TestCueSheet::sheetErrors()
     touch(QStringLiteral("disc.wav"));
     const CueParseResult result = parse(lines);
     QVERIFY(!result.ok);
-    const QString prefix = pathPrefixed ? pathPrefix() : QStringLiteral("Disc: ");
+    const QString prefix = pathPrefixed ? pathPrefix() : namePrefix;
     QCOMPARE(result.errorLines, QStringList{prefix + message});
 }
 
@@ -357,7 +359,7 @@ void TestCueSheet::wavPathFromSheetName()
 {
     QFETCH(QString, sheet);
 
-    const CueParseResult result = parseCueSheet(sheet, QString());
+    const CueParseResult result = parseCueSheet(sheet, namePrefix, QString());
     QVERIFY(result.ok);
     QTEST(result.sheet.wavPath, "wav");
 }
@@ -456,8 +458,8 @@ void TestCueSheet::rippedSheet()
         "    INDEX 00 07:01:70",
         "    INDEX 01 07:03:00",
     };
-    const CueParseResult result =
-        parseCueSheet(sheetPath(), lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    const CueParseResult result = parseCueSheet(
+        sheetPath(), namePrefix, lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
 
     if (!extraLine.isEmpty()) {
         QVERIFY(!result.ok);
@@ -481,7 +483,7 @@ void TestCueSheet::rippedSheet()
 // The window stops at the first failure; a parser fed on keeps its first reason.
 void TestCueSheet::noMoreLinesAfterAFailure()
 {
-    CueSheetParser parser(sheetPath());
+    CueSheetParser parser(sheetPath(), namePrefix);
     QVERIFY(!parser.parseLine(QStringLiteral("INDEX 01 00:00:00")));
     QVERIFY(!parser.parseLine(QStringLiteral("TRACK 01 AUDIO")));
     QVERIFY(!parser.finish());

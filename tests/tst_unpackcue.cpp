@@ -21,13 +21,20 @@ namespace {
 
 // The window that tells which kind of line each log line was, which sheets
 // were marked, and that has a hand on the Stop button: pressed while a given
-// log line is being written, as a user would while it shows.
+// log line is being written, as a user would while it shows. It can also name
+// sheets in its own way.
 class RecordingWindow : public WMain
 {
 public:
     QStringList lines;  // "<kind>: <text>"
     QStringList marked;
     QString stopAtLine;
+    QString namePrefix; // when set, what logPrefix answers
+
+    QString logPrefix(const QString &path) override
+    {
+        return namePrefix.isEmpty() ? WMain::logPrefix(path) : namePrefix;
+    }
 
     void lognormal(const QString &s) override
     {
@@ -110,6 +117,7 @@ private slots:
 
     void oneSheet_data();
     void oneSheet();
+    void namePrefixFromWindow();
     void sheetFileChecks_data();
     void sheetFileChecks();
     void sheetGrewAfterListing();
@@ -283,6 +291,21 @@ void TestUnpackCue::oneSheet()
     QCOMPARE(answer, result);
     QCOMPARE(logLines(), expanded(log, fname));
     verifyMarked(fname, result == 0);
+}
+
+// Lines that name the sheet by its name begin with what the window's
+// logPrefix answers, also where a subclass answers otherwise.
+void TestUnpackCue::namePrefixFromWindow()
+{
+    window->namePrefix = QStringLiteral("[Disc] ");
+    const QString fname =
+        listed(write(QStringLiteral("Disc.cue"), textFile({"TRACK 01 AUDIO", "FILE \"Disc.wav\" WAVE"})));
+    QVERIFY(!fname.isEmpty());
+    QVERIFY(!write(QStringLiteral("Disc.wav"), wavBytes()).isEmpty());
+
+    QCOMPARE(window->unpackCue(fname, true), 0);
+    QCOMPARE(logLines(), QStringList{"error: [Disc] 'FILE' found after track enlisting"});
+    verifyMarked(fname, true);
 }
 
 void TestUnpackCue::sheetFileChecks_data()

@@ -43,7 +43,7 @@ int WMain::unpackCue(const QString &fname, bool checkOnly)
 
     // UTF-8 unless a byte-order mark says otherwise; the mark is not text.
     QTextStream in(&file);
-    CueSheetParser parser(fname);
+    CueSheetParser parser(fname, logPrefix(fname));
     for (;;) {
         if (userStopped(fname))
             return 0;
