@@ -1,4 +1,5 @@
 #include "iconsources.h"
+#include "paintedtexts.h"
 #include "scratchsettings.h"
 #include "windowlists.h"
 #include "wmain.h"
@@ -13,6 +14,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -112,7 +114,11 @@ private slots:
     void logLineAppended_data();
     void logLineAppended();
     void logShowsNewestLine();
+    void logLineReadableInFull_data();
+    void logLineReadableInFull();
     void clearEmptiesLog();
+    void clearedLogForgetsLongLines();
+    void clearDuringAppend();
 
     void addFileList_data();
     void addFileList();
@@ -397,8 +403,6 @@ void TestMainWindow::formProperties_data()
     row("cuelist", "selectionMode", QVariant::fromValue(QAbstractItemView::ExtendedSelection));
     row("cuelist", "selectionBehavior", QVariant::fromValue(QAbstractItemView::SelectRows));
     row("loglist", "selectionMode", QVariant::fromValue(QAbstractItemView::NoSelection));
-    // Otherwise every appended line measures all the lines before it.
-    row("loglist", "uniformItemSizes", true);
     row("frame3", "minimumSize", QSize(0, 140));
     row("frame3", "maximumSize", QSize(32767, 140));
     row("frame4", "minimumSize", QSize(300, 0));
@@ -493,6 +497,8 @@ void TestMainWindow::formWindow()
     QCOMPARE(window.textLabel2->buddy(), window.destPath);
     QCOMPARE(window.textLabel3->buddy(), window.trackFormat);
     QVERIFY(window.cuelist->count() == 0 && window.loglist->count() == 0);
+    // A plain list would lay out every line again for each line added.
+    QVERIFY(qobject_cast<LogListWidget *>(window.loglist));
     // The list gets the focus before the window is first shown.
     QCOMPARE(window.focusWidget(), window.cuelist);
 }
@@ -764,6 +770,49 @@ void TestMainWindow::logShowsNewestLine()
     QVERIFY(log->viewport()->rect().contains(log->visualItemRect(log->item(100))));
 }
 
+void TestMainWindow::logLineReadableInFull_data()
+{
+    QTest::addColumn<bool>("error");
+    QTest::addColumn<int>("shortLinesAfter");
+
+    QTest::newRow("normal line, then a short one") << false << 1;
+    QTest::newRow("error line, then many short ones") << true << 40;
+}
+
+// Whatever comes after it, a line far wider than the window can be scrolled
+// to its end and is painted whole.
+void TestMainWindow::logLineReadableInFull()
+{
+    QFETCH(bool, error);
+    QFETCH(int, shortLinesAfter);
+    WMain window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QListWidget *log = window.loglist;
+    const QString longLine = QStringLiteral("    SONGWRITER \"A very long songwriter credit")
+            + QStringLiteral(", and another name").repeated(12) + QStringLiteral(" to see\"");
+    // The text and the icon before it.
+    const int longWidth = QFontMetrics(log->font()).horizontalAdvance(longLine)
+            + log->style()->pixelMetric(QStyle::PM_ListViewIconSize, nullptr, log);
+    QVERIFY(longWidth > 2 * log->viewport()->width());
+
+    window.lognormal("Extraction started ----------------");
+    if (error)
+        window.logerror(longLine);
+    else
+        window.lognormal(longLine);
+    for (int i = 0; i < shortLinesAfter; ++i)
+        window.lognormal("Extraction completed ----------------");
+
+    QListWidgetItem *item = log->item(1);
+    QVERIFY(log->horizontalScrollBar()->maximum() + log->viewport()->width() >= longWidth);
+    log->scrollToItem(item, QAbstractItemView::PositionAtTop);
+    log->horizontalScrollBar()->setValue(log->horizontalScrollBar()->maximum());
+    QVERIFY(log->visualItemRect(item).left() + longWidth <= log->viewport()->width());
+    const QStringList painted = paintedtexts::paintedTexts(log->viewport());
+    QVERIFY2(painted.contains(longLine), qPrintable(painted.join('\n')));
+}
+
 void TestMainWindow::clearEmptiesLog()
 {
     WMain window;
@@ -775,6 +824,41 @@ void TestMainWindow::clearEmptiesLog()
 
     window.lognormal("after");
     QCOMPARE(window.loglist->count(), 1);
+    QCOMPARE(window.loglist->currentRow(), 0);
+}
+
+// Lines after a Clear are as wide as they need, not as the cleared ones were.
+void TestMainWindow::clearedLogForgetsLongLines()
+{
+    WMain window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QListWidget *log = window.loglist;
+    window.lognormal(QStringLiteral("Writing /music/").repeated(40));
+    QVERIFY(log->horizontalScrollBar()->maximum() > 0);
+
+    window.btnClearLog->click();
+    window.lognormal("short");
+
+    QCOMPARE(log->horizontalScrollBar()->maximum(), 0);
+}
+
+// The line being appended when Clear is handled goes with the others, and
+// the append returns without touching it again.
+void TestMainWindow::clearDuringAppend()
+{
+    WMain window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.lognormal("one");
+
+    // Clear is pressed while the next line is handing control to the event loop.
+    QMetaObject::invokeMethod(window.btnClearLog, &QAbstractButton::click, Qt::QueuedConnection);
+    window.logerror("two");
+    QCOMPARE(window.loglist->count(), 0);
+
+    window.lognormal("three");
+    QCOMPARE(windowlists::logTexts(window), QStringList{"three"});
     QCOMPARE(window.loglist->currentRow(), 0);
 }
 
