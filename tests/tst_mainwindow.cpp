@@ -1,3 +1,4 @@
+#include "filedialogcloser.h"
 #include "iconsources.h"
 #include "paintedtexts.h"
 #include "scratchsettings.h"
@@ -46,6 +47,14 @@ private:
     QtMessageHandler previous;
 };
 QStringList MessageCatcher::messages;
+
+// The toolkit's file dialogs open where its last one was left; forgetting
+// that, a dialog given no folder opens in the working folder.
+void forgetLastFolder()
+{
+    QFileDialog dialog;
+    dialog.setDirectory(QString());
+}
 
 // Runs action on the modal dialog as soon as it is shown, so that a test can
 // open a dialog that would otherwise wait for a user.
@@ -122,6 +131,8 @@ private slots:
 
     void addFileList_data();
     void addFileList();
+    void addCueFilesDialog_data();
+    void addCueFilesDialog();
     void dragAndDrop_data();
     void dragAndDrop();
     void removeSelected_data();
@@ -131,6 +142,8 @@ private slots:
 
     void destinationEditingFinished_data();
     void destinationEditingFinished();
+    void browseDestination_data();
+    void browseDestination();
     void aboutBox_data();
     void aboutBox();
     void exitClosesWindow();
@@ -965,6 +978,64 @@ void TestMainWindow::addFileList()
         QVERIFY(showsResource(window.cuelist->item(row)->icon(), ":/block.png"));
 }
 
+void TestMainWindow::addCueFilesDialog_data()
+{
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QStringList>("chosen"); // none: Cancel
+    QTest::addColumn<QStringList>("listed");
+
+    QTest::newRow("Cancel adds nothing")
+        << QStringList{"%B/a.cue"} << QStringList() << QStringList{"%B/a.cue"};
+    QTest::newRow("chosen files admitted by the list's rules")
+        << QStringList() << QStringList{"%B/b.cue", "%B/C.CUE", "%B/big.cue"}
+        << QStringList{"%B/b.cue", "%B/C.CUE"};
+    QTest::newRow("a listed sheet chosen again stays once")
+        << QStringList{"%B/a.cue"} << QStringList{"%B/a.cue", "%B/b.cue"}
+        << QStringList{"%B/a.cue", "%B/b.cue"};
+}
+
+void TestMainWindow::addCueFilesDialog()
+{
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, chosen);
+    QFETCH(QStringList, listed);
+    makeEntries({"a.cue", "b.cue", "C.CUE", "big.cue=100001", "dest/"});
+    if (QTest::currentTestFailed())
+        return;
+    auto absolute = [this](QStringList paths) {
+        for (QString &path : paths)
+            path = inFolder(path);
+        return paths;
+    };
+    forgetLastFolder();
+    WMain window;
+    window.destPath->setText(base + "/dest");
+    if (!before.isEmpty())
+        window.addFileList(absolute(before));
+
+    FileDialogCloser closer(absolute(chosen));
+    window.actionAdd->trigger();
+
+    QCOMPARE(closer.otherDialogs, 0);
+    QCOMPARE(closer.dialogs.size(), 1);
+    const FileDialogCloser::Dialog &dialog = closer.dialogs.first();
+    QCOMPARE(dialog.title, QStringLiteral("Add CUE files"));
+    QCOMPARE(dialog.nameFilters, QStringList{"CUE files (*.cue)"});
+    QCOMPARE(dialog.fileMode, QFileDialog::ExistingFiles);
+    QCOMPARE(dialog.options, QFileDialog::Options());
+    QCOMPARE(dialog.parent, &window);
+    // Given no folder, not the destination either.
+    QCOMPARE(dialog.directory, base);
+
+    QStringList found = cueListTexts(window);
+    found.sort();
+    QStringList expected;
+    for (const QString &path : listed)
+        expected.append(QDir::toNativeSeparators(inFolder(path)));
+    expected.sort();
+    QCOMPARE(found, expected);
+}
+
 void TestMainWindow::dragAndDrop_data()
 {
     QTest::addColumn<QStringList>("urls");
@@ -1140,6 +1211,54 @@ void TestMainWindow::destinationEditingFinished()
 
     const QString expected = inFolder(result);
     QCOMPARE(window.destPath->text(), native ? QDir::toNativeSeparators(expected) : expected);
+}
+
+void TestMainWindow::browseDestination_data()
+{
+    QTest::addColumn<QString>("field");   // the destination before
+    QTest::addColumn<QString>("chosen");  // "": Cancel
+    QTest::addColumn<QString>("startIn"); // the folder the dialog opens in
+    QTest::addColumn<QString>("result");
+
+    QTest::newRow("opens in the field's folder, Cancel keeps it")
+        << "%B/sub" << "" << "%B/sub" << "%B/sub";
+    QTest::newRow("Cancel keeps a text naming no folder")
+        << "  %B/gone  " << "" << "%B" << "  %B/gone  ";
+    QTest::newRow("chosen folder in normal form") << "" << "%B/sub/./" << "%B" << "%B/sub";
+    QTest::newRow("chosen folder replaces the field")
+        << "%B/other" << "%B/other/../sub/" << "%B/other" << "%B/sub";
+#ifndef Q_OS_WIN
+    QTest::newRow("root") << "%B/sub" << "/" << "%B/sub" << "/";
+#endif
+}
+
+void TestMainWindow::browseDestination()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, chosen);
+    QFETCH(QString, startIn);
+    QFETCH(QString, result);
+    makeEntries({"sub/", "other/"});
+    if (QTest::currentTestFailed())
+        return;
+    forgetLastFolder();
+    WMain window;
+    window.destPath->setText(inFolder(field));
+
+    FileDialogCloser closer(chosen.isEmpty() ? QStringList() : QStringList{inFolder(chosen)});
+    window.btnBrowse->click();
+
+    QCOMPARE(closer.otherDialogs, 0);
+    QCOMPARE(closer.dialogs.size(), 1);
+    const FileDialogCloser::Dialog &dialog = closer.dialogs.first();
+    QCOMPARE(dialog.title, QStringLiteral("Select a destination path for extraction"));
+    QCOMPARE(dialog.fileMode, QFileDialog::Directory);
+    QCOMPARE(dialog.options, QFileDialog::Options(QFileDialog::ShowDirsOnly));
+    QCOMPARE(dialog.parent, &window);
+    QCOMPARE(dialog.directory, inFolder(startIn));
+
+    const QString expected = inFolder(result);
+    QCOMPARE(window.destPath->text(), chosen.isEmpty() ? expected : QDir::toNativeSeparators(expected));
 }
 
 void TestMainWindow::aboutBox_data()
