@@ -1,3 +1,4 @@
+#include "asnobody.h"
 #include "filedialogcloser.h"
 #include "iconsources.h"
 #include "paintedtexts.h"
@@ -949,8 +950,6 @@ void TestMainWindow::addFileList()
     makeEntries(files);
     if (QTest::currentTestFailed())
         return;
-    if (files.contains("locked.cue!") && QFileInfo(base + "/locked.cue").isReadable())
-        QSKIP("this user reads every file (root)");
     auto absolute = [this](QStringList paths) {
         for (QString &path : paths)
             path = inFolder(path);
@@ -960,7 +959,20 @@ void TestMainWindow::addFileList()
 
     if (!before.isEmpty())
         window.addFileList(absolute(before));
-    window.addFileList(absolute(offered));
+    if (files.contains("locked.cue!")) {
+        // Permission bits do not stop root: offered as a user they stop.
+        QVERIFY(QFile::setPermissions(base, QFile::permissions(base) | QFileDevice::ReadOther
+                                                | QFileDevice::ExeOther));
+        AsNobody nobody;
+        if (!nobody.active)
+            QSKIP("running as root without a user \"nobody\" to read as");
+        if (QFileInfo(base + "/locked.cue").isReadable())
+            QSKIP("an unreadable file is readable here (file system or rights ignore the bits)");
+        QVERIFY(QFileInfo(base + "/a.cue").isReadable());
+        window.addFileList(absolute(offered));
+    } else {
+        window.addFileList(absolute(offered));
+    }
 
     QStringList expected;
     for (const QString &path : listed)
