@@ -5,10 +5,11 @@
 #include <QPainter>
 #include <QScrollBar>
 
-LogListWidget::LogListWidget(QWidget *parent) : QListWidget(parent)
+LogListWidget::LogListWidget(QWidget *parent) : QListWidget(parent) {}
+
+int LogListWidget::rowsPerPage() const
 {
-    setVerticalScrollMode(ScrollPerPixel);
-    setHorizontalScrollMode(ScrollPerPixel);
+    return qMax(1, viewport()->height() / qMax(1, rowSize.height()));
 }
 
 QPair<int, int> LogListWidget::rowsIn(int top, int bottom) const
@@ -44,32 +45,34 @@ QModelIndex LogListWidget::indexAt(const QPoint &point) const
     return row < count() ? model()->index(row, 0, rootIndex()) : QModelIndex();
 }
 
-// Moves only up or down, and only as far as the hint asks, as QListView does.
+// Scrolls by whole rows, only up or down and only as far as the hint asks,
+// as QListView does: the top row is always shown whole.
 void LogListWidget::scrollTo(const QModelIndex &index, ScrollHint hint)
 {
     executeDelayedItemsLayout(); // the scroll range must already hold the row
     const QRect rect = visualRect(index);
     if (!rect.isValid())
         return;
-    const QRect area = viewport()->rect();
-    if (hint == EnsureVisible && rect.top() >= area.top() && rect.bottom() <= area.bottom()) {
+    const int row = index.row();
+    const int page = rowsPerPage();
+    const int top = verticalScrollBar()->value();
+    if (hint == EnsureVisible && row >= top && row < top + page) {
         viewport()->update(rect);
         return;
     }
-    const int top = rect.top() + verticalOffset();
-    int value = verticalScrollBar()->value();
+    int value = top;
     switch (hint) {
     case PositionAtTop:
-        value = top;
+        value = row;
         break;
     case PositionAtBottom:
-        value = top + rect.height() - area.height();
+        value = row - page + 1;
         break;
     case PositionAtCenter:
-        value = top + (rect.height() - area.height()) / 2;
+        value = row - (page - 1) / 2;
         break;
     case EnsureVisible:
-        value = rect.top() < area.top() ? top : top + rect.height() - area.height();
+        value = row < top ? row : row - page + 1;
         break;
     }
     verticalScrollBar()->setValue(value);
@@ -107,10 +110,11 @@ void LogListWidget::updateGeometries()
 {
     const QSize size = rowSize;
     const QSize area = viewport()->size();
+    // Vertically in rows, horizontally in pixels.
     QScrollBar *vertical = verticalScrollBar();
-    vertical->setSingleStep(qMax(1, size.height()));
-    vertical->setPageStep(area.height());
-    vertical->setRange(0, qMax(0, count() * qMax(0, size.height()) - area.height()));
+    vertical->setSingleStep(1);
+    vertical->setPageStep(rowsPerPage());
+    vertical->setRange(0, qMax(0, count() - rowsPerPage()));
     QScrollBar *horizontal = horizontalScrollBar();
     horizontal->setSingleStep(qMax(1, size.height()));
     horizontal->setPageStep(area.width());
@@ -120,6 +124,7 @@ void LogListWidget::updateGeometries()
 
 void LogListWidget::scrollContentsBy(int dx, int dy)
 {
+    dy *= rowSize.height();
     scrollDirtyRegion(dx, dy);
     viewport()->scroll(dx, dy);
 }
@@ -131,7 +136,7 @@ int LogListWidget::horizontalOffset() const
 
 int LogListWidget::verticalOffset() const
 {
-    return verticalScrollBar()->value();
+    return verticalScrollBar()->value() * rowSize.height();
 }
 
 // Paints the rows the event touches, in the states QListView gives them.
@@ -172,8 +177,7 @@ QModelIndex LogListWidget::moveCursor(CursorAction cursorAction, Qt::KeyboardMod
     const int rows = count();
     if (rows == 0)
         return QModelIndex();
-    const int height = qMax(1, rowSize.height());
-    const int page = qMax(1, viewport()->height() / height);
+    const int page = rowsPerPage();
     const int row = currentIndex().isValid() ? currentIndex().row() : -1;
     int next = row;
     switch (cursorAction) {

@@ -6,7 +6,8 @@
 // that of the largest row, so every line can be scrolled to its end. A row is
 // measured once, when it is added. QListView lays out every row again
 // whenever one is added; this list works out where a row stands from its
-// number, so adding a line costs the same however long the log is.
+// number, so adding a line costs the same however long the log is. Like
+// QListView it scrolls up and down by whole rows.
 class LogListWidget : public QListWidget
 {
     Q_OBJECT
@@ -33,6 +34,8 @@ protected slots:
     void rowsInserted(const QModelIndex &parent, int start, int end) override;
 
 private:
+    // The rows shown whole in the viewport, at least one.
+    int rowsPerPage() const;
     // The rows that a band of the viewport, in viewport coordinates, touches.
     QPair<int, int> rowsIn(int top, int bottom) const;
 
