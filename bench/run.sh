@@ -7,15 +7,17 @@
 #   minsplit  a minimal read-convert-write loop (the reference point),
 #   dravent   the program's own extraction, driven through its window,
 # and prints medians, ratios, the peak resident memory of the extraction and
-# the longest time its event loop went without a turn.
+# the longest time its event loop went without a turn. First it times what one
+# log line costs the window with 1,000, 10,000 and 50,000 lines in the log.
 #
-#   bench/run.sh [--rounds N] [--workdir DIR] [--flat] [--keep]
+#   bench/run.sh [--rounds N] [--workdir DIR] [--flat] [--keep] [--log-only]
 #
 #   --rounds N     timed rounds (default 5)
 #   --workdir DIR  where the images and outputs go (default $TMPDIR or /var/tmp);
 #                  needs about 4 GB free
 #   --flat         extract without artist and album folders (default: with both)
 #   --keep         keep the images and outputs
+#   --log-only     only the log line timings (no images, about two minutes)
 #
 # BUILD_TYPE (default RelWithDebInfo, as scripts/setup builds) picks the CMake
 # build type. Installs missing packages with apt-get (as root or through sudo).
@@ -28,13 +30,15 @@ rounds=5
 workparent=${TMPDIR:-/var/tmp}
 flat=()
 keep=false
+log_only=false
 while [ $# -gt 0 ]; do
     case "$1" in
         --rounds) rounds=$2; shift 2 ;;
         --workdir) workparent=$2; shift 2 ;;
         --flat) flat=(--flat); shift ;;
         --keep) keep=true; shift ;;
-        -h|--help) sed -n '2,22p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        --log-only) log_only=true; shift ;;
+        -h|--help) sed -n '2,24p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         *) echo "unknown argument: $1" >&2; exit 1 ;;
     esac
 done
@@ -58,8 +62,49 @@ build=build-bench
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" \
     -DDRAVENT_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" --parallel "$jobs" --target bench_images minsplit bench_extract >/dev/null
+cmake --build "$build" --parallel "$jobs" --target bench_images minsplit bench_extract bench_log >/dev/null
 tools=$build/bench
+
+missed=0
+check() {  # description, condition (awk expression)
+    if awk "BEGIN { exit !($2) }"; then
+        echo "  met    $1"
+    else
+        echo "  MISSED $1"
+        missed=1
+    fi
+}
+
+# One log line: the window shown on the offscreen platform, each line
+# appended through lognormal and timed with the turn of the event loop that
+# paints it.
+echo "Timing log lines (offscreen) ..."
+log_out=$(mktemp "${TMPDIR:-/tmp}/dravent-log.XXXXXX")
+log_runtime=$(mktemp -d "${TMPDIR:-/tmp}/dravent-runtime.XXXXXX")
+QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$log_runtime "$tools/bench_log" >"$log_out" 2>/dev/null \
+    || { echo "bench_log failed" >&2; rm -rf "$log_out" "$log_runtime"; exit 1; }
+echo
+echo "One log line appended, in microseconds (median, mean, 95th percentile, largest"
+echo "of 100 lines after the size given; CPU: median CPU time of the GUI thread):"
+printf '%-24s %9s %9s %9s %9s %9s\n' "lines already in the log" median mean p95 max CPU
+log_median=()
+while read -r line; do
+    # lines_before=N median_us=.. mean_us=.. p95_us=.. max_us=.. cpu_median_us=..
+    set -- $line
+    printf '%-24s %9s %9s %9s %9s %9s\n' "${1#*=}" "${2#*=}" "${3#*=}" "${4#*=}" "${5#*=}" "${6#*=}"
+    log_median+=("${1#*=}:${2#*=}")
+done < <(grep '^lines_before=' "$log_out")
+rm -rf "$log_out" "$log_runtime"
+echo
+echo "Targets:"
+for entry in "${log_median[@]}"; do
+    check "log line with ${entry%%:*} lines in the log below 1 ms (median ${entry#*:} us)" \
+        "${entry#*:} < 1000"
+done
+if $log_only; then
+    exit $((missed ? 3 : 0))
+fi
+echo
 
 # Images 1.54 GB, two output sets of at most 0.85 GB each while checking.
 mkdir -p "$workparent"
@@ -223,15 +268,6 @@ for image in "${images[@]}"; do
         "after log line $(sed -n 's/^max_loop_gap_after_line=//p' "$worst")"
 done
 
-missed=0
-check() {  # description, condition (awk expression)
-    if awk "BEGIN { exit !($2) }"; then
-        echo "  met    $1"
-    else
-        echo "  MISSED $1"
-        missed=1
-    fi
-}
 echo
 echo "Targets:"
 check "16-bit: dravent run <= 1.6 x cp (${ratio_cp[cd16]}x)" "${ratio_cp[cd16]} <= 1.6"

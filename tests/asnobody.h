@@ -5,6 +5,10 @@
 // when it ends. As any other user it changes nothing: active is true at once.
 // Where it cannot act (no such user, or not on Unix) active stays false and
 // the test should skip.
+//
+// On Linux the real user changes as well, since access(2), which answers
+// QFileInfo::isReadable and the like, asks about the real user; the saved
+// user stays root, so that root can be taken back.
 
 #include <QtGlobal>
 
@@ -26,19 +30,31 @@ public:
         const passwd *nobody = getpwnam("nobody");
         if (!nobody)
             return;
+#ifdef Q_OS_LINUX
+        if (setresgid(nobody->pw_gid, nobody->pw_gid, 0) != 0)
+            return;
+        if (setresuid(nobody->pw_uid, nobody->pw_uid, 0) != 0) {
+            setresgid(0, 0, 0);
+            return;
+        }
+#else
         if (setegid(nobody->pw_gid) != 0)
             return;
         if (seteuid(nobody->pw_uid) != 0) {
             setegid(0);
             return;
         }
+#endif
         active = dropped = true;
 #endif
     }
 
     ~AsNobody()
     {
-#ifdef Q_OS_UNIX
+#ifdef Q_OS_LINUX
+        if (dropped && (setresuid(0, 0, 0) != 0 || setresgid(0, 0, 0) != 0))
+            qFatal("cannot take the root rights back");
+#elif defined(Q_OS_UNIX)
         if (dropped && (seteuid(0) != 0 || setegid(0) != 0))
             qFatal("cannot take the root rights back");
 #endif

@@ -1,4 +1,7 @@
+#include "asnobody.h"
+#include "filedialogcloser.h"
 #include "iconsources.h"
+#include "paintedtexts.h"
 #include "scratchsettings.h"
 #include "windowlists.h"
 #include "wmain.h"
@@ -13,6 +16,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -48,6 +52,14 @@ private:
     QtMessageHandler previous;
 };
 QStringList MessageCatcher::messages;
+
+// The toolkit's file dialogs open where its last one was left; forgetting
+// that, a dialog given no folder opens in the working folder.
+void forgetLastFolder()
+{
+    QFileDialog dialog;
+    dialog.setDirectory(QString());
+}
 
 // Runs action on the modal dialog as soon as it is shown, so that a test can
 // open a dialog that would otherwise wait for a user.
@@ -116,10 +128,16 @@ private slots:
     void logLineAppended_data();
     void logLineAppended();
     void logShowsNewestLine();
+    void logLineReadableInFull_data();
+    void logLineReadableInFull();
     void clearEmptiesLog();
+    void clearedLogForgetsLongLines();
+    void clearDuringAppend();
 
     void addFileList_data();
     void addFileList();
+    void addCueFilesDialog_data();
+    void addCueFilesDialog();
     void dragAndDrop_data();
     void dragAndDrop();
     void removeSelected_data();
@@ -129,6 +147,8 @@ private slots:
 
     void destinationEditingFinished_data();
     void destinationEditingFinished();
+    void browseDestination_data();
+    void browseDestination();
     void aboutBox_data();
     void aboutBox();
     void exitClosesWindow();
@@ -414,8 +434,6 @@ void TestMainWindow::formProperties_data()
     row("cuelist", "selectionMode", QVariant::fromValue(QAbstractItemView::ExtendedSelection));
     row("cuelist", "selectionBehavior", QVariant::fromValue(QAbstractItemView::SelectRows));
     row("loglist", "selectionMode", QVariant::fromValue(QAbstractItemView::NoSelection));
-    // Otherwise every appended line measures all the lines before it.
-    row("loglist", "uniformItemSizes", true);
     row("frame3", "minimumSize", QSize(0, 140));
     row("frame3", "maximumSize", QSize(32767, 140));
     row("frame4", "minimumSize", QSize(300, 0));
@@ -510,6 +528,8 @@ void TestMainWindow::formWindow()
     QCOMPARE(window.textLabel2->buddy(), window.destPath);
     QCOMPARE(window.textLabel3->buddy(), window.trackFormat);
     QVERIFY(window.cuelist->count() == 0 && window.loglist->count() == 0);
+    // A plain list would lay out every line again for each line added.
+    QVERIFY(qobject_cast<LogListWidget *>(window.loglist));
     // The list gets the focus before the window is first shown.
     QCOMPARE(window.focusWidget(), window.cuelist);
 }
@@ -781,6 +801,49 @@ void TestMainWindow::logShowsNewestLine()
     QVERIFY(log->viewport()->rect().contains(log->visualItemRect(log->item(100))));
 }
 
+void TestMainWindow::logLineReadableInFull_data()
+{
+    QTest::addColumn<bool>("error");
+    QTest::addColumn<int>("shortLinesAfter");
+
+    QTest::newRow("normal line, then a short one") << false << 1;
+    QTest::newRow("error line, then many short ones") << true << 40;
+}
+
+// Whatever comes after it, a line far wider than the window can be scrolled
+// to its end and is painted whole.
+void TestMainWindow::logLineReadableInFull()
+{
+    QFETCH(bool, error);
+    QFETCH(int, shortLinesAfter);
+    WMain window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QListWidget *log = window.loglist;
+    const QString longLine = QStringLiteral("    SONGWRITER \"A very long songwriter credit")
+            + QStringLiteral(", and another name").repeated(12) + QStringLiteral(" to see\"");
+    // The text and the icon before it.
+    const int longWidth = QFontMetrics(log->font()).horizontalAdvance(longLine)
+            + log->style()->pixelMetric(QStyle::PM_ListViewIconSize, nullptr, log);
+    QVERIFY(longWidth > 2 * log->viewport()->width());
+
+    window.lognormal("Extraction started ----------------");
+    if (error)
+        window.logerror(longLine);
+    else
+        window.lognormal(longLine);
+    for (int i = 0; i < shortLinesAfter; ++i)
+        window.lognormal("Extraction completed ----------------");
+
+    QListWidgetItem *item = log->item(1);
+    QVERIFY(log->horizontalScrollBar()->maximum() + log->viewport()->width() >= longWidth);
+    log->scrollToItem(item, QAbstractItemView::PositionAtTop);
+    log->horizontalScrollBar()->setValue(log->horizontalScrollBar()->maximum());
+    QVERIFY(log->visualItemRect(item).left() + longWidth <= log->viewport()->width());
+    const QStringList painted = paintedtexts::paintedTexts(log->viewport());
+    QVERIFY2(painted.contains(longLine), qPrintable(painted.join('\n')));
+}
+
 void TestMainWindow::clearEmptiesLog()
 {
     WMain window;
@@ -792,6 +855,41 @@ void TestMainWindow::clearEmptiesLog()
 
     window.lognormal("after");
     QCOMPARE(window.loglist->count(), 1);
+    QCOMPARE(window.loglist->currentRow(), 0);
+}
+
+// Lines after a Clear are as wide as they need, not as the cleared ones were.
+void TestMainWindow::clearedLogForgetsLongLines()
+{
+    WMain window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QListWidget *log = window.loglist;
+    window.lognormal(QStringLiteral("Writing /music/").repeated(40));
+    QVERIFY(log->horizontalScrollBar()->maximum() > 0);
+
+    window.btnClearLog->click();
+    window.lognormal("short");
+
+    QCOMPARE(log->horizontalScrollBar()->maximum(), 0);
+}
+
+// The line being appended when Clear is handled goes with the others, and
+// the append returns without touching it again.
+void TestMainWindow::clearDuringAppend()
+{
+    WMain window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.lognormal("one");
+
+    // Clear is pressed while the next line is handing control to the event loop.
+    QMetaObject::invokeMethod(window.btnClearLog, &QAbstractButton::click, Qt::QueuedConnection);
+    window.logerror("two");
+    QCOMPARE(window.loglist->count(), 0);
+
+    window.lognormal("three");
+    QCOMPARE(windowlists::logTexts(window), QStringList{"three"});
     QCOMPARE(window.loglist->currentRow(), 0);
 }
 
@@ -875,8 +973,6 @@ void TestMainWindow::addFileList()
     makeEntries(files);
     if (QTest::currentTestFailed())
         return;
-    if (files.contains("locked.cue!") && QFileInfo(base + "/locked.cue").isReadable())
-        QSKIP("this user reads every file (root)");
     auto absolute = [this](QStringList paths) {
         for (QString &path : paths)
             path = inFolder(path);
@@ -886,7 +982,20 @@ void TestMainWindow::addFileList()
 
     if (!before.isEmpty())
         window.addFileList(absolute(before));
-    window.addFileList(absolute(offered));
+    if (files.contains("locked.cue!")) {
+        // Permission bits do not stop root: offered as a user they stop.
+        QVERIFY(QFile::setPermissions(base, QFile::permissions(base) | QFileDevice::ReadOther
+                                                | QFileDevice::ExeOther));
+        AsNobody nobody;
+        if (!nobody.active)
+            QSKIP("running as root without a user \"nobody\" to read as");
+        if (QFileInfo(base + "/locked.cue").isReadable())
+            QSKIP("an unreadable file is readable here (file system or rights ignore the bits)");
+        QVERIFY(QFileInfo(base + "/a.cue").isReadable());
+        window.addFileList(absolute(offered));
+    } else {
+        window.addFileList(absolute(offered));
+    }
 
     QStringList expected;
     for (const QString &path : listed)
@@ -902,6 +1011,64 @@ void TestMainWindow::addFileList()
     QVERIFY(window.cuelist->isSortingEnabled());
     for (int row = 0; row < window.cuelist->count(); ++row)
         QVERIFY(showsResource(window.cuelist->item(row)->icon(), ":/block.png"));
+}
+
+void TestMainWindow::addCueFilesDialog_data()
+{
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QStringList>("chosen"); // none: Cancel
+    QTest::addColumn<QStringList>("listed");
+
+    QTest::newRow("Cancel adds nothing")
+        << QStringList{"%B/a.cue"} << QStringList() << QStringList{"%B/a.cue"};
+    QTest::newRow("chosen files admitted by the list's rules")
+        << QStringList() << QStringList{"%B/b.cue", "%B/C.CUE", "%B/big.cue"}
+        << QStringList{"%B/b.cue", "%B/C.CUE"};
+    QTest::newRow("a listed sheet chosen again stays once")
+        << QStringList{"%B/a.cue"} << QStringList{"%B/a.cue", "%B/b.cue"}
+        << QStringList{"%B/a.cue", "%B/b.cue"};
+}
+
+void TestMainWindow::addCueFilesDialog()
+{
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, chosen);
+    QFETCH(QStringList, listed);
+    makeEntries({"a.cue", "b.cue", "C.CUE", "big.cue=100001", "dest/"});
+    if (QTest::currentTestFailed())
+        return;
+    auto absolute = [this](QStringList paths) {
+        for (QString &path : paths)
+            path = inFolder(path);
+        return paths;
+    };
+    forgetLastFolder();
+    WMain window;
+    window.destPath->setText(base + "/dest");
+    if (!before.isEmpty())
+        window.addFileList(absolute(before));
+
+    FileDialogCloser closer(absolute(chosen));
+    window.actionAdd->trigger();
+
+    QCOMPARE(closer.otherDialogs, 0);
+    QCOMPARE(closer.dialogs.size(), 1);
+    const FileDialogCloser::Dialog &dialog = closer.dialogs.first();
+    QCOMPARE(dialog.title, QStringLiteral("Add CUE files"));
+    QCOMPARE(dialog.nameFilters, QStringList{"CUE files (*.cue)"});
+    QCOMPARE(dialog.fileMode, QFileDialog::ExistingFiles);
+    QCOMPARE(dialog.options, QFileDialog::Options());
+    QCOMPARE(dialog.parent, &window);
+    // Given no folder, not the destination either.
+    QCOMPARE(dialog.directory, base);
+
+    QStringList found = cueListTexts(window);
+    found.sort();
+    QStringList expected;
+    for (const QString &path : listed)
+        expected.append(QDir::toNativeSeparators(inFolder(path)));
+    expected.sort();
+    QCOMPARE(found, expected);
 }
 
 void TestMainWindow::dragAndDrop_data()
@@ -1079,6 +1246,54 @@ void TestMainWindow::destinationEditingFinished()
 
     const QString expected = inFolder(result);
     QCOMPARE(window.destPath->text(), native ? QDir::toNativeSeparators(expected) : expected);
+}
+
+void TestMainWindow::browseDestination_data()
+{
+    QTest::addColumn<QString>("field");   // the destination before
+    QTest::addColumn<QString>("chosen");  // "": Cancel
+    QTest::addColumn<QString>("startIn"); // the folder the dialog opens in
+    QTest::addColumn<QString>("result");
+
+    QTest::newRow("opens in the field's folder, Cancel keeps it")
+        << "%B/sub" << "" << "%B/sub" << "%B/sub";
+    QTest::newRow("Cancel keeps a text naming no folder")
+        << "  %B/gone  " << "" << "%B" << "  %B/gone  ";
+    QTest::newRow("chosen folder in normal form") << "" << "%B/sub/./" << "%B" << "%B/sub";
+    QTest::newRow("chosen folder replaces the field")
+        << "%B/other" << "%B/other/../sub/" << "%B/other" << "%B/sub";
+#ifndef Q_OS_WIN
+    QTest::newRow("root") << "%B/sub" << "/" << "%B/sub" << "/";
+#endif
+}
+
+void TestMainWindow::browseDestination()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, chosen);
+    QFETCH(QString, startIn);
+    QFETCH(QString, result);
+    makeEntries({"sub/", "other/"});
+    if (QTest::currentTestFailed())
+        return;
+    forgetLastFolder();
+    WMain window;
+    window.destPath->setText(inFolder(field));
+
+    FileDialogCloser closer(chosen.isEmpty() ? QStringList() : QStringList{inFolder(chosen)});
+    window.btnBrowse->click();
+
+    QCOMPARE(closer.otherDialogs, 0);
+    QCOMPARE(closer.dialogs.size(), 1);
+    const FileDialogCloser::Dialog &dialog = closer.dialogs.first();
+    QCOMPARE(dialog.title, QStringLiteral("Select a destination path for extraction"));
+    QCOMPARE(dialog.fileMode, QFileDialog::Directory);
+    QCOMPARE(dialog.options, QFileDialog::Options(QFileDialog::ShowDirsOnly));
+    QCOMPARE(dialog.parent, &window);
+    QCOMPARE(dialog.directory, inFolder(startIn));
+
+    const QString expected = inFolder(result);
+    QCOMPARE(window.destPath->text(), chosen.isEmpty() ? expected : QDir::toNativeSeparators(expected));
 }
 
 void TestMainWindow::aboutBox_data()
