@@ -1,11 +1,19 @@
 #include "loglistwidget.h"
 
+#include "cachedscrollbar.h"
+
 #include <QCursor>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 
-LogListWidget::LogListWidget(QWidget *parent) : QListWidget(parent) {}
+LogListWidget::LogListWidget(QWidget *parent) : QListWidget(parent)
+{
+    // Every line changes the vertical range, and the toolkit then lays out
+    // both bars again, which repaints the horizontal one although nothing on
+    // it changed: it paints from a picture of itself instead.
+    setHorizontalScrollBar(new CachedScrollBar(Qt::Horizontal, this));
+}
 
 int LogListWidget::rowsPerPage() const
 {
@@ -76,6 +84,11 @@ void LogListWidget::scrollTo(const QModelIndex &index, ScrollHint hint)
         break;
     }
     verticalScrollBar()->setValue(value);
+}
+
+void LogListWidget::scrollToItem(const QListWidgetItem *item, ScrollHint hint)
+{
+    scrollTo(indexFromItem(item), hint);
 }
 
 // Nothing to lay out: only the scroll ranges follow the rows. Rows keep the

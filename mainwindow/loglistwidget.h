@@ -18,6 +18,9 @@ public:
     QRect visualRect(const QModelIndex &index) const override;
     QModelIndex indexAt(const QPoint &point) const override;
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+    // QListWidget's own calls QListView::scrollTo directly, which reads a
+    // layout this list never builds.
+    void scrollToItem(const QListWidgetItem *item, ScrollHint hint = EnsureVisible);
     void doItemsLayout() override;
 
 protected:

@@ -127,6 +127,7 @@ private slots:
 
     void logLineAppended_data();
     void logLineAppended();
+    void logShowsNewestLine_data();
     void logShowsNewestLine();
     void logLineReadableInFull_data();
     void logLineReadableInFull();
@@ -784,21 +785,35 @@ void TestMainWindow::logLineAppended()
     QVERIFY(log->selectedItems().isEmpty());
 }
 
+void TestMainWindow::logShowsNewestLine_data()
+{
+    QTest::addColumn<QString>("line");
+
+    QTest::newRow("short lines") << QStringLiteral("line");
+    QTest::newRow("lines wider than the log") << QStringLiteral("Writing /music/").repeated(20);
+}
+
+// Also when the user had scrolled up to older lines.
 void TestMainWindow::logShowsNewestLine()
 {
+    QFETCH(QString, line);
     WMain window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QListWidget *log = window.loglist;
     for (int i = 0; i < 100; ++i)
-        window.lognormal(QString::number(i));
+        window.lognormal(line + QString::number(i));
+    QCOMPARE(log->verticalScrollBar()->value(), log->verticalScrollBar()->maximum());
     log->scrollToTop();
-    QVERIFY(!log->viewport()->rect().contains(log->visualItemRect(log->item(99))));
+    QVERIFY(!log->viewport()->rect().intersects(log->visualItemRect(log->item(99))));
 
     window.logerror("newest");
 
     QCOMPARE(log->count(), 101);
-    QVERIFY(log->viewport()->rect().contains(log->visualItemRect(log->item(100))));
+    QCOMPARE(log->verticalScrollBar()->value(), log->verticalScrollBar()->maximum());
+    const QRect newest = log->visualItemRect(log->item(100));
+    QVERIFY(log->viewport()->rect().contains(newest.topLeft()));
+    QVERIFY(newest.bottom() <= log->viewport()->rect().bottom());
 }
 
 void TestMainWindow::logLineReadableInFull_data()
