@@ -10,14 +10,13 @@
 // given; overwriting is off, so DESTDIR must hold no earlier output. Prints
 // key=value lines; exits with 1 when the run did not complete.
 
+#include "benchwindow.h"
 #include "wmain.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
@@ -137,21 +136,11 @@ private:
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Settings of our own, so no user's options are read or overwritten.
-    QTemporaryDir settingsDir;
-    if (!settingsDir.isValid()) {
+    BenchWindowSetup setup;
+    if (!setup.isValid()) {
         std::fprintf(stderr, "cannot create a settings folder\n");
         return 1;
     }
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(settingsDir.path()));
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
-
-    QCoreApplication::setOrganizationName(QStringLiteral("Kelvane"));
-    QCoreApplication::setOrganizationDomain(QStringLiteral("kelvane.com"));
-    QCoreApplication::setApplicationName(QStringLiteral("Dravent"));
     QApplication app(argc, argv);
 
     QCommandLineParser parser;

@@ -10,13 +10,12 @@
 // microseconds: median, mean, 95th percentile and largest wall time of one
 // appended line, and the median CPU time of the GUI thread for one line.
 
+#include "benchwindow.h"
 #include "wmain.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
-#include <QSettings>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -66,19 +65,11 @@ double percentile(std::vector<qint64> sorted, double fraction)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Settings of our own, so no user's options are read or overwritten.
-    QTemporaryDir settingsDir;
-    if (!settingsDir.isValid()) {
+    BenchWindowSetup setup;
+    if (!setup.isValid()) {
         std::fprintf(stderr, "cannot create a settings folder\n");
         return 1;
     }
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(settingsDir.path()));
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
-
-    QCoreApplication::setOrganizationName(QStringLiteral("Kelvane"));
-    QCoreApplication::setApplicationName(QStringLiteral("Dravent"));
     QApplication app(argc, argv);
 
     QCommandLineParser parser;

@@ -161,6 +161,7 @@ private:
     void makeEntries(const QStringList &wanted);
     // "%B" stands for the test's folder.
     QString inFolder(const QString &text) const;
+    QStringList inFolder(QStringList texts) const;
 
     ScratchSettings scratchSettings;
     std::unique_ptr<QTemporaryDir> folder;
@@ -239,6 +240,13 @@ void TestMainWindow::makeEntries(const QStringList &wanted)
 QString TestMainWindow::inFolder(const QString &text) const
 {
     return QString(text).replace(QLatin1String("%B"), base);
+}
+
+QStringList TestMainWindow::inFolder(QStringList texts) const
+{
+    for (QString &text : texts)
+        text = inFolder(text);
+    return texts;
 }
 
 // ---- settings ----
@@ -988,15 +996,10 @@ void TestMainWindow::addFileList()
     makeEntries(files);
     if (QTest::currentTestFailed())
         return;
-    auto absolute = [this](QStringList paths) {
-        for (QString &path : paths)
-            path = inFolder(path);
-        return paths;
-    };
     WMain window;
 
     if (!before.isEmpty())
-        window.addFileList(absolute(before));
+        window.addFileList(inFolder(before));
     if (files.contains("locked.cue!")) {
         // Permission bits do not stop root: offered as a user they stop.
         QVERIFY(QFile::setPermissions(base, QFile::permissions(base) | QFileDevice::ReadOther
@@ -1007,9 +1010,9 @@ void TestMainWindow::addFileList()
         if (QFileInfo(base + "/locked.cue").isReadable())
             QSKIP("an unreadable file is readable here (file system or rights ignore the bits)");
         QVERIFY(QFileInfo(base + "/a.cue").isReadable());
-        window.addFileList(absolute(offered));
+        window.addFileList(inFolder(offered));
     } else {
-        window.addFileList(absolute(offered));
+        window.addFileList(inFolder(offered));
     }
 
     QStringList expected;
@@ -1052,18 +1055,13 @@ void TestMainWindow::addCueFilesDialog()
     makeEntries({"a.cue", "b.cue", "C.CUE", "big.cue=100001", "dest/"});
     if (QTest::currentTestFailed())
         return;
-    auto absolute = [this](QStringList paths) {
-        for (QString &path : paths)
-            path = inFolder(path);
-        return paths;
-    };
     forgetLastFolder();
     WMain window;
     window.destPath->setText(base + "/dest");
     if (!before.isEmpty())
-        window.addFileList(absolute(before));
+        window.addFileList(inFolder(before));
 
-    FileDialogCloser closer(absolute(chosen));
+    FileDialogCloser closer(inFolder(chosen));
     window.actionAdd->trigger();
 
     QCOMPARE(closer.otherDialogs, 0);
