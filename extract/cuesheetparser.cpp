@@ -1,6 +1,7 @@
 #include "cuesheetparser.h"
 
 #include "cdtime.h"
+#include "usablepath.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -170,7 +171,8 @@ bool CueSheetParser::parseFile(const QString &value)
     name.replace(QLatin1Char('\\'), QLatin1Char('/'));
     const QString candidate =
         QFileInfo(sheetPath).absolutePath() + QLatin1Char('/') + QFileInfo(name).fileName();
-    if (!QFile::exists(candidate))
+    // A NUL would cut the name short for the file system: no such file.
+    if (!isUsablePath(candidate) || !QFile::exists(candidate))
         return fail(windowTr(textCannotFind).arg(QDir::toNativeSeparators(candidate)));
     cue.wavPath = candidate;
     return true;

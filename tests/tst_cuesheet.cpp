@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -391,6 +392,10 @@ void TestCueSheet::fileLines_data()
     QTest::newRow("every FILE line must exist")
         << QStringList{"b.wav"} << QStringList{"FILE \"a.wav\" WAVE", "FILE \"b.wav\" WAVE"} << ""
         << "a.wav";
+    // The file system would read the name only up to the NUL.
+    const QString nul(QChar(0));
+    QTest::newRow("NUL in the name, an existing file before it")
+        << disc << QStringList{"FILE \"disc.wav" + nul + "x\" WAVE"} << "" << "disc.wav" + nul + "x";
 }
 
 void TestCueSheet::fileLines()
@@ -399,6 +404,9 @@ void TestCueSheet::fileLines()
     QFETCH(QStringList, lines);
     QFETCH(QString, wavName);
     QFETCH(QString, missing);
+    // The toolkit warns of a path it refuses; the reader must not hand it one.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("filename"),
+                                            QRegularExpression::CaseInsensitiveOption));
 
     for (const QString &name : existing)
         touch(name);
