@@ -518,8 +518,8 @@ void TestFaults::onlyTracksWritten()
                                             QRegularExpression::CaseInsensitiveOption));
 
     QStringList cues;
-    for (const QString &spec : sheets) {
-        const QStringList parts = spec.split('|');
+    for (const QString &entry : sheets) {
+        const QStringList parts = entry.split('|');
         // 24-bit, so a track written over it cannot pass for it.
         QVERIFY(writeFile(src + '/' + parts[0] + ".wav", wavSource(2, 44100, 24, 1000)));
         cues.append(sheet(parts[0], { "PERFORMER \"Band\"", "TITLE \"" + parts[1] + "\"",

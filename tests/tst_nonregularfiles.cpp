@@ -39,7 +39,7 @@ bool replaceBy(const QString &path, const QString &target)
 
 } // namespace
 
-class TestSpecialFiles : public QObject
+class TestNonRegularFiles : public QObject
 {
     Q_OBJECT
 
@@ -54,7 +54,7 @@ private:
     ScratchSettings scratchSettings;
 };
 
-void TestSpecialFiles::initTestCase()
+void TestNonRegularFiles::initTestCase()
 {
 #ifndef Q_OS_UNIX
     QSKIP("named pipes and device links are made the Unix way");
@@ -62,7 +62,7 @@ void TestSpecialFiles::initTestCase()
     QVERIFY(scratchSettings.isValid());
 }
 
-void TestSpecialFiles::sheetRefused_data()
+void TestNonRegularFiles::sheetRefused_data()
 {
     QTest::addColumn<QString>("replaced");  // the file that is no regular file
     QTest::addColumn<QString>("by");        // "pipe", or what a link points to
@@ -77,7 +77,7 @@ void TestSpecialFiles::sheetRefused_data()
 
 // The list takes regular files only, so the sheet or its source is replaced
 // after the sheet was listed, as another program could do.
-void TestSpecialFiles::sheetRefused()
+void TestNonRegularFiles::sheetRefused()
 {
     QFETCH(QString, replaced);
     QFETCH(QString, by);
@@ -107,7 +107,7 @@ void TestSpecialFiles::sheetRefused()
 }
 
 // Refused as a file that cannot be opened, not read as an empty source.
-void TestSpecialFiles::readerRefusesPipe()
+void TestNonRegularFiles::readerRefusesPipe()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -119,7 +119,7 @@ void TestSpecialFiles::readerRefusesPipe()
 
 // With overwriting on, a pipe bearing a track's name is not a file to write
 // over: opened for writing it would wait for a reader for ever.
-void TestSpecialFiles::pipeAtTrackName()
+void TestNonRegularFiles::pipeAtTrackName()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -158,5 +158,5 @@ void TestSpecialFiles::pipeAtTrackName()
     QVERIFY(QFileInfo(track).exists());
 }
 
-QTEST_MAIN(TestSpecialFiles)
-#include "tst_specialfiles.moc"
+QTEST_MAIN(TestNonRegularFiles)
+#include "tst_nonregularfiles.moc"
