@@ -2,6 +2,7 @@
 
 #include "cachedscrollbar.h"
 
+#include <QAccessible>
 #include <QCursor>
 #include <QPaintEvent>
 #include <QPainter>
@@ -98,6 +99,46 @@ void LogListWidget::doItemsLayout()
     QAbstractItemView::doItemsLayout();
 }
 
+void LogListWidget::measureRows(int first, int last)
+{
+    for (int row = first; row <= last; ++row)
+        rowSize = rowSize.expandedTo(sizeHintForIndex(model()->index(row, 0, rootIndex())));
+}
+
+// An empty list forgets how wide its lines were (Clear resets the model).
+void LogListWidget::reset()
+{
+    rowSize = QSize();
+    QListWidget::reset();
+    updateGeometries();
+}
+
+// Rows drawn in another font or style need another size.
+void LogListWidget::changeEvent(QEvent *event)
+{
+    QListWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        rowSize = QSize();
+        measureRows(0, count() - 1);
+        updateGeometries();
+        viewport()->update();
+    }
+}
+
+// QListView's own tells assistive technology the row from the layout this
+// list never builds; the row number is the same thing here.
+void LogListWidget::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QAbstractItemView::currentChanged(current, previous);
+#if QT_CONFIG(accessibility)
+    if (QAccessible::isActive() && current.isValid()) {
+        QAccessibleEvent event(this, QAccessible::Focus);
+        event.setChild(current.row());
+        QAccessible::updateAccessibility(&event);
+    }
+#endif
+}
+
 // New rows are measured as the delegate would draw them. Rows added at the
 // end, no taller than the others, leave the rows above where they are.
 void LogListWidget::rowsInserted(const QModelIndex &parent, int start, int end)
@@ -106,10 +147,9 @@ void LogListWidget::rowsInserted(const QModelIndex &parent, int start, int end)
     if (parent != rootIndex())
         return;
     const QSize before = rowSize;
-    if (count() == end - start + 1) // the list was empty: cleared, or never filled
+    if (count() == end - start + 1) // the list was empty: its rows were all removed
         rowSize = QSize();
-    for (int row = start; row <= end; ++row)
-        rowSize = rowSize.expandedTo(sizeHintForIndex(model()->index(row, 0, rootIndex())));
+    measureRows(start, end);
     updateGeometries();
     if (end + 1 == count() && rowSize.height() == before.height()) {
         viewport()->update(visualRect(model()->index(start, 0, rootIndex()))

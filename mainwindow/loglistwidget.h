@@ -4,7 +4,8 @@
 
 // The log's list: one column of rows from top to bottom, all of one size,
 // that of the largest row, so every line can be scrolled to its end. A row is
-// measured once, when it is added. QListView lays out every row again
+// measured once, when it is added (all of them again only when the font or
+// the style changes). QListView lays out every row again
 // whenever one is added; this list works out where a row stands from its
 // number, so adding a line costs the same however long the log is. Like
 // QListView it scrolls up and down by whole rows.
@@ -22,8 +23,11 @@ public:
     // layout this list never builds.
     void scrollToItem(const QListWidgetItem *item, ScrollHint hint = EnsureVisible);
     void doItemsLayout() override;
+    void reset() override;
 
 protected:
+    void changeEvent(QEvent *event) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void paintEvent(QPaintEvent *event) override;
     void updateGeometries() override;
     void scrollContentsBy(int dx, int dy) override;
@@ -37,6 +41,8 @@ protected slots:
     void rowsInserted(const QModelIndex &parent, int start, int end) override;
 
 private:
+    // Grows the row size to hold rows first to last.
+    void measureRows(int first, int last);
     // The rows shown whole in the viewport, at least one.
     int rowsPerPage() const;
     // The rows that a band of the viewport, in viewport coordinates, touches.

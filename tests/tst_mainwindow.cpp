@@ -133,6 +133,7 @@ private slots:
     void logLineReadableInFull();
     void clearEmptiesLog();
     void clearedLogForgetsLongLines();
+    void logRowsFollowFont();
     void clearDuringAppend();
 
     void addFileList_data();
@@ -776,7 +777,7 @@ void TestMainWindow::logLineAppended()
     QFETCH(QString, text);
     QFETCH(QString, icon);
     WMain window;
-    QListWidget *log = window.loglist;
+    LogListWidget *log = window.loglist;
 
     window.lognormal("first");
     QCOMPARE(log->currentRow(), 0);
@@ -808,7 +809,7 @@ void TestMainWindow::logShowsNewestLine()
     WMain window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QListWidget *log = window.loglist;
+    LogListWidget *log = window.loglist;
     for (int i = 0; i < 100; ++i)
         window.lognormal(line + QString::number(i));
     QCOMPARE(log->verticalScrollBar()->value(), log->verticalScrollBar()->maximum());
@@ -842,7 +843,7 @@ void TestMainWindow::logLineReadableInFull()
     WMain window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QListWidget *log = window.loglist;
+    LogListWidget *log = window.loglist;
     const QString longLine = QStringLiteral("    SONGWRITER \"A very long songwriter credit")
             + QStringLiteral(", and another name").repeated(12) + QStringLiteral(" to see\"");
     // The text and the icon before it.
@@ -887,15 +888,38 @@ void TestMainWindow::clearedLogForgetsLongLines()
     WMain window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QListWidget *log = window.loglist;
+    LogListWidget *log = window.loglist;
     window.lognormal(QStringLiteral("Writing /music/").repeated(40));
     QVERIFY(log->horizontalScrollBar()->maximum() > 0);
 
     window.btnClearLog->click();
+    QCOMPARE(log->horizontalScrollBar()->maximum(), 0);
     window.lognormal("short");
 
     QCOMPARE(log->horizontalScrollBar()->maximum(), 0);
 }
+
+// A larger font makes every line taller and wider: still readable in full.
+void TestMainWindow::logRowsFollowFont()
+{
+    WMain window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    LogListWidget *log = window.loglist;
+    const QString longLine = QStringLiteral("Writing /music/").repeated(40);
+    window.lognormal(longLine);
+    window.lognormal("short");
+
+    QFont larger = log->font();
+    larger.setPointSizeF(larger.pointSizeF() * 2);
+    log->setFont(larger);
+
+    const QFontMetrics metrics(larger);
+    QVERIFY(log->horizontalScrollBar()->maximum() + log->viewport()->width()
+            >= metrics.horizontalAdvance(longLine));
+    QVERIFY(log->visualItemRect(log->item(1)).height() >= metrics.height());
+}
+
 
 // The line being appended when Clear is handled goes with the others, and
 // the append returns without touching it again.
