@@ -15,7 +15,8 @@ class QIODevice;
 // met, to the exact end of the source or of the RIFF chunk; it fails at four
 // bytes that cannot be a chunk id, at a header cut short, or (before the
 // audio) past the walk's end bound. The padded reading is taken unless only
-// the unpadded one holds. Each position is judged once per walk.
+// the unpadded one holds. Each position is judged once before the audio and
+// once after it.
 //
 // The walk ends at the end bound (a body at or past RIFF size + 4), at what
 // cannot be a chunk header, and after maxHeaders headers read in all, so no

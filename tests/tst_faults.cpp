@@ -422,7 +422,7 @@ void TestFaults::existingLeftAlone()
 void TestFaults::onlyTracksWritten_data()
 {
     QTest::addColumn<QString>("setup");        // what stands where before the run
-    QTest::addColumn<QStringList>("sheets");   // "name|album title|track title", image name.wav
+    QTest::addColumn<QStringList>("sheets");   // "name|album title|track title[|performer]", image name.wav
     QTest::addColumn<QString>("format");
     QTest::addColumn<bool>("overwrite");
     QTest::addColumn<QString>("survivor");     // under the temporary folder: keeps its bytes
@@ -452,11 +452,16 @@ void TestFaults::onlyTracksWritten_data()
         << "src/notes" << ""
         << QStringList({ extracting.arg("disc"),
                          "[error] disc: Cannot write file <src>/notes" + nul + ".wav", failed });
-    QTest::newRow("NUL past the cleaning, in a folder's name")
+    QTest::newRow("NUL past the cleaning, in the album folder's name")
         << "NUL kept, folders" << QStringList({ "disc|Disc" + nul + "|One" }) << "%1" << false
         << "src/disc.wav" << ""
         << QStringList({ extracting.arg("disc"),
                          "[error] disc: Cannot create directory <dest>/Band/Disc" + nul, failed });
+    QTest::newRow("NUL past the cleaning, in the artist folder's name")
+        << "NUL kept, folders" << QStringList({ "disc|Disc|One|Band" + nul }) << "%1" << false
+        << "src/disc.wav" << ""
+        << QStringList({ extracting.arg("disc"),
+                         "[error] <src>/disc.cue: Cannot create directory <dest>/Band" + nul, failed });
 
     // Overwriting on: another name of the image is still the image.
     QTest::newRow("hard link to the image")
@@ -522,7 +527,8 @@ void TestFaults::onlyTracksWritten()
         const QStringList parts = entry.split('|');
         // 24-bit, so a track written over it cannot pass for it.
         QVERIFY(writeFile(src + '/' + parts[0] + ".wav", wavSource(2, 44100, 24, 1000)));
-        cues.append(sheet(parts[0], { "PERFORMER \"Band\"", "TITLE \"" + parts[1] + "\"",
+        const QString performer = parts.value(3, QStringLiteral("Band"));
+        cues.append(sheet(parts[0], { "PERFORMER \"" + performer + "\"", "TITLE \"" + parts[1] + "\"",
                                       "FILE \"" + parts[0] + ".wav\" WAVE", "TRACK 01 AUDIO",
                                       "TITLE \"" + parts[2] + "\"", "INDEX 01 00:00:00" }));
     }

@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -224,6 +225,18 @@ void TestWaveReader::layouts_data()
              2, 44100, 300, 70, 300, 0);
     accepted("odd data, then smpl padded", riff(mono24 + chunk("data", data33) + smpl({{0, 9}})), 1, 96000, 10, 44, 0, 10);
     accepted("odd data, then smpl unpadded", riff(mono24 + chunk("data", data33, false) + smpl({{0, 9}})), 1, 96000, 10, 44, 0, 10);
+    // Where a reading of the chunks after the audio ends cleanly: at the end
+    // of the file, or of the RIFF chunk when bytes follow it.
+    accepted("odd data unpadded, then smpl, streamed RIFF size",
+             riff(mono24 + chunk("data", data33, false) + smpl({{0, 9}}), 0xffffffff), 1, 96000, 10, 44, 0, 10);
+    accepted("odd data unpadded, then smpl cut short",
+             riff(mono24 + chunk("data", data33, false) + smpl({{0, 9}})).chopped(4), 1, 96000, 10, 44, 0, 10);
+    // Read with the pad byte, "ata" and a JUNK chunk inside the audio reach
+    // the exact end of the file, but without any audio on the way.
+    accepted("odd chunk unpadded, the padded reading runs to the end",
+             riff(fmt16 + chunk("LIST", "INFOx", false)
+                  + chunk("data", QByteArray(1, '\0') + "JUNK" + le32(55) + QByteArray(55, 'a'))),
+             2, 44100, 16, 57, 16, 0);
 
     accepted("smpl 0 loops after data", riff(fmt16 + data100 + noLoop), 2, 44100, 100, 44, 100, 0);
     accepted("smpl 1 loop after data", riff(fmt16 + data100 + oneLoop), 2, 44100, 50, 44, 10, 40);
@@ -454,6 +467,10 @@ void TestWaveReader::reopenFiles()
     std::vector<qint16> out(200000);
     QCOMPARE(reader.open(dir.filePath("missing.wav")), -1);
     QCOMPARE(reader.read(0, 10, out.data()), 0);
+    // Cut at the NUL, the name would be that of a usable source.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("filename"),
+                                            QRegularExpression::CaseInsensitiveOption));
+    QCOMPARE(reader.open(stereo + QChar(0) + QStringLiteral("x")), -1);
 
     QCOMPARE(reader.open(stereo), 1);
     QCOMPARE(reader.read(44000, 200, out.data()), 100);
