@@ -1,11 +1,11 @@
 #include "readablefile.h"
 
+#include "regularfile.h"
 #include "usablepath.h"
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #else
 #include <QFileInfo>
 #endif
@@ -23,22 +23,8 @@ bool openReadableFile(QFile &file, const QString &path, QIODevice::OpenMode mode
     struct stat info;
     if (::stat(name.constData(), &info) != 0 || !S_ISREG(info.st_mode))
         return false;
-    // The path may have been replaced since: open without waiting for a
-    // writer, and judge what was really opened.
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return false;
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags == -1
-        || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1) {
-        ::close(fd);
-        return false;
-    }
-    if (!file.open(fd, mode, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return false;
-    }
-    return true;
+    // The path may have been replaced since: judge what was really opened.
+    return openRegularFile(file, name, O_RDONLY, mode);
 #else
     if (!QFileInfo(path).isFile())
         return false;

@@ -1,5 +1,8 @@
 #include "writablefile.h"
 
+#include "regularfile.h"
+#include "usablepath.h"
+
 #include <QFile>
 
 #ifdef Q_OS_UNIX
@@ -16,6 +19,8 @@ namespace writablefile {
 
 bool open(QFile &file, const QString &path)
 {
+    if (!isUsablePath(path))
+        return false;
     const QByteArray name = QFile::encodeName(path);
     struct stat entry;
     if (::lstat(name.constData(), &entry) == 0) {
@@ -28,22 +33,9 @@ bool open(QFile &file, const QString &path)
         }
     }
     // O_NOFOLLOW: a link put back at the name in the meantime fails the open
-    // instead of being written through. O_NONBLOCK: a pipe put there fails at
-    // once instead of waiting for a reader, and fstat refuses whatever else
-    // is not a regular file.
-    const int fd = ::open(name.constData(),
-                          O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return false;
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (::fstat(fd, &entry) != 0 || !S_ISREG(entry.st_mode) || flags == -1
-        || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0
-        || !file.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered,
-                      QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return false;
-    }
-    return true;
+    // instead of being written through.
+    return openRegularFile(file, name, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW,
+                           QIODevice::WriteOnly | QIODevice::Unbuffered);
 }
 
 #else
@@ -52,6 +44,8 @@ bool open(QFile &file, const QString &path)
 // file that replaces it must then be new.
 bool open(QFile &file, const QString &path)
 {
+    if (!isUsablePath(path))
+        return false;
     const QFileInfo entry(path);
     QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Unbuffered;
     if (entry.isSymbolicLink()) {
