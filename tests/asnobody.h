@@ -10,6 +10,8 @@
 // QFileInfo::isReadable and the like, asks about the real user; the saved
 // user stays root, so that root can be taken back.
 
+#include <QFile>
+#include <QString>
 #include <QtGlobal>
 
 #ifdef Q_OS_UNIX
@@ -68,3 +70,15 @@ public:
 private:
     bool dropped = false;
 };
+
+// Whether a new file can be made in folder by the current user: a test that
+// locks a folder skips where the file system ignores the bits.
+inline bool folderTakesNewFiles(const QString &folder)
+{
+    QFile probe(folder + QStringLiteral("/probe"));
+    if (!probe.open(QIODevice::WriteOnly))
+        return false;
+    probe.close();
+    probe.remove();
+    return true;
+}

@@ -318,12 +318,8 @@ void TestFaults::readOnlyDestination()
         if (!nobody.active)
             QSKIP("running as root without a user \"nobody\" to write as; permission bits "
                   "would not stop root");
-        QFile probe(lockedFolder + "/probe");
-        if (probe.open(QIODevice::WriteOnly)) {
-            probe.close();
-            probe.remove();
+        if (folderTakesNewFiles(lockedFolder))
             QSKIP("a read-only folder is writable here (file system or rights ignore the bits)");
-        }
         if (!QFile(cue).open(QIODevice::ReadOnly))
             QSKIP("the temporary folder cannot be read without root rights here");
         boxes = run(window);

@@ -835,12 +835,8 @@ void TestTrackWriter::undeletableIncompleteFile()
         if (!nobody.active)
             QSKIP("running as root without a user \"nobody\" to write as; permission bits "
                   "would not stop root");
-        QFile probe(dest + "/probe");
-        if (probe.open(QIODevice::WriteOnly)) {
-            probe.close();
-            probe.remove();
+        if (folderTakesNewFiles(dest))
             QSKIP("a read-only folder is writable here (file system or rights ignore the bits)");
-        }
         if (!QFile(cue).open(QIODevice::ReadOnly) || !QFileInfo(track).isWritable())
             QSKIP("the temporary folder cannot be used without root rights here");
         run(window);
