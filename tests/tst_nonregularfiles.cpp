@@ -1,9 +1,10 @@
 // Sheets and WAV sources that are not regular files. A named pipe waits for a
-// writer and a device never ends, so either must be refused at once; a fault
-// here hangs instead of failing, which is why CTest gives this test a short
-// time-out.
+// writer and a device never ends, so either must be refused at once, and is
+// not even opened (opening some devices already acts); a fault here may hang
+// instead of failing, which is why CTest gives this test a short time-out.
 
 #include "iconsources.h"
+#include "openwatch.h"
 #include "scratchsettings.h"
 #include "testfiles.h"
 #include "wavereader.h"
@@ -96,8 +97,11 @@ void TestNonRegularFiles::sheetRefused()
     const QString fname = QDir::toNativeSeparators(sheet);
     QCOMPARE(window.cuelist->count(), 1);
     QVERIFY(replaceBy(dir.filePath(replaced), by));
+    OpenWatch watch(dir.filePath(replaced));
 
     QCOMPARE(window.unpackCue(fname, true), 0);
+    if (by == QLatin1String("pipe") && watch.active)
+        QVERIFY2(!watch.opened(), "the pipe was opened");
     error.replace(QLatin1String("<sheet>"), fname).replace(QLatin1String("<dir>"), dir.path());
     QCOMPARE(window.loglist->count(), 1);
     QCOMPARE(window.loglist->item(0)->text(), error);
@@ -113,12 +117,16 @@ void TestNonRegularFiles::readerRefusesPipe()
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("Disc.wav"));
     QVERIFY(replaceBy(path, QStringLiteral("pipe")));
+    OpenWatch watch(path);
     WaveReader reader;
     QCOMPARE(reader.open(path), -1);
+    if (watch.active)
+        QVERIFY2(!watch.opened(), "the pipe was opened");
 }
 
 // With overwriting on, a pipe bearing a track's name is not a file to write
-// over: opened for writing it would wait for a reader for ever.
+// over: opened for writing it would wait for a reader for ever. It is left
+// as it is, unopened, before any audio is copied.
 void TestNonRegularFiles::pipeAtTrackName()
 {
     QTemporaryDir dir;
@@ -132,6 +140,7 @@ void TestNonRegularFiles::pipeAtTrackName()
                                                              "FILE \"Disc.wav\" WAVE", "TRACK 01 AUDIO",
                                                              "INDEX 01 00:00:00"})));
     QVERIFY(replaceBy(track, QStringLiteral("pipe")));
+    OpenWatch watch(track);
     WMain window;
     window.destPath->setText(dir.filePath(QStringLiteral("out")));
     window.subArtist->setChecked(false);
@@ -156,6 +165,8 @@ void TestNonRegularFiles::pipeAtTrackName()
     }
     QVERIFY(!QFileInfo(track).isFile());
     QVERIFY(QFileInfo(track).exists());
+    if (watch.active)
+        QVERIFY2(!watch.opened(), "the pipe was opened");
 }
 
 QTEST_MAIN(TestNonRegularFiles)
