@@ -7,11 +7,24 @@ namespace naming {
 QString expandTrackName(const QString &format, const QString &number, const QString &performer,
                         const QString &title, const QString &album)
 {
-    QString name = format.trimmed();
-    name.replace(QLatin1String("%1"), number, Qt::CaseSensitive);
-    name.replace(QLatin1String("%2"), performer, Qt::CaseSensitive);
-    name.replace(QLatin1String("%3"), title, Qt::CaseSensitive);
-    name.replace(QLatin1String("%4"), album, Qt::CaseSensitive);
+    // One pass over the format: a "%n" that a value brings in is part of the
+    // value, not a placeholder ("Give 100%2" stays as it is).
+    const QString *const values[] = { &number, &performer, &title, &album };
+    const QString pattern = format.trimmed();
+    QString name;
+    name.reserve(pattern.size() + number.size() + performer.size() + title.size() + album.size());
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern.at(i);
+        if (c == QLatin1Char('%') && i + 1 < pattern.size()) {
+            const QChar digit = pattern.at(i + 1);
+            if (digit >= QLatin1Char('1') && digit <= QLatin1Char('4')) {
+                name += *values[digit.unicode() - '1'];
+                ++i;
+                continue;
+            }
+        }
+        name += c;
+    }
     return name.trimmed() + QLatin1String(".wav");
 }
 

@@ -6,8 +6,9 @@
 // as file and folder names, and the sheet name that starts log lines.
 namespace naming {
 
-// Trims the format, replaces "%1" to "%4" in that order, each in the result of
-// the one before, then trims again and appends ".wav".
+// Trims the format, puts the number, performer, title and album in place of
+// "%1" to "%4" in one pass (a "%n" inside a value stays as written), trims
+// again and appends ".wav". Any other "%" is taken as it stands.
 QString expandTrackName(const QString &format, const QString &number, const QString &performer,
                         const QString &title, const QString &album);
 

@@ -39,8 +39,12 @@ CopyResult copyFrames(const FrameSource &source, int channels, qint64 startFrame
         // written, and it delivers only frames it has read.
         const int request = int(qMin<qint64>(remaining, stepFrames));
         const int delivered = qMin(source(position, request, transferBuffer), request);
+        if (delivered < 0) {
+            result.end = CopyEnd::SourceFailed;
+            return result;
+        }
         // Positions past the end of the audio: no frame will ever come.
-        if (delivered <= 0) {
+        if (delivered == 0) {
             result.end = CopyEnd::SourceEnded;
             return result;
         }

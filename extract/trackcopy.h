@@ -18,12 +18,14 @@ constexpr int maxFramesPerStep = 2097152;
 int framesPerStep(int channels);
 
 // Delivers up to count frames from frame on into out and answers how many it
-// delivered; 0 at or past the end of the audio.
+// delivered; 0 at or past the end of the audio, below 0 when the source
+// cannot give frames it holds.
 using FrameSource = std::function<int(qint64 frame, int count, qint16 *out)>;
 
 enum class CopyEnd {
     Complete,    // every frame asked for was written
     SourceEnded, // the source had no more frames
+    SourceFailed, // the source could not give frames it holds
     WriteFailed, // a block did not reach the device whole
     Stopped,     // afterBlock asked to stop
 };

@@ -185,26 +185,21 @@ int WaveReader::read(qint64 frame, int count, qint16 *out)
     int total = 0;
     while (count > 0 && frame < frameCount) {
         const qint64 wanted = qMin(qMin<qint64>(count, frameCount - frame), framesPerStep);
-        if (!source->seek(dataOffset + frame * frameSize))
-            break;
-        // A source that shrank since it was opened gives less: deliver only
-        // the whole frames that came.
+        const qint64 bytes = wanted * frameSize;
         char *target = direct ? reinterpret_cast<char *>(out) : readBuffer.get();
-        const qint64 bytes = source->read(target, wanted * frameSize);
-        const qint64 frames = bytes > 0 ? bytes / frameSize : 0;
-        if (frames == 0)
-            break;
-        const qint64 samples = frames * channels;
+        // The source held these frames when it was opened: less now means it
+        // was cut short or cannot be read, never that the audio ended.
+        if (!source->seek(dataOffset + frame * frameSize) || source->read(target, bytes) != bytes)
+            return -1;
+        const qint64 samples = wanted * channels;
         if (direct)
             fix16(out, samples);
         else
             cut24(readBuffer.get(), samples, out);
-        total += int(frames);
-        count -= int(frames);
-        frame += frames;
+        total += int(wanted);
+        count -= int(wanted);
+        frame += wanted;
         out += samples;
-        if (frames < wanted)
-            break;
     }
     return total;
 }

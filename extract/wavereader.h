@@ -49,11 +49,11 @@ public:
     int open(QIODevice *device);
 
     // Delivers up to count frames from frame on into out (count x channels
-    // samples, interleaved); returns the number of frames delivered, 0 at or
-    // past the end of the audio, for a negative frame, or when not open. A
-    // source that turns out shorter than it said delivers only the whole
-    // frames that could be read. Samples past the frames delivered are
-    // unspecified. Reads go in steps of readBufferSize bytes.
+    // samples, interleaved); returns the number of frames delivered: all of
+    // them up to frameCount, 0 at or past the end of the audio, for a
+    // negative frame, or when not open. -1 when the source gives less than
+    // it held when it was opened (cut short since, or a read error); out
+    // then holds nothing usable. Reads go in steps of readBufferSize bytes.
     int read(qint64 frame, int count, qint16 *out);
 
     qint64 dataOffset = 0;   // byte offset of the "data" chunk's body

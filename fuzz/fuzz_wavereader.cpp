@@ -2,8 +2,8 @@
 // the description must fit the bytes, and reading everything in steps whose
 // sizes come from the input must hand out exactly the frames the source holds,
 // sample for sample as the bytes say. Then the source shrinks under the open
-// reader, as a file cut by another program would: reads must stop at what is
-// left and still hand out only true samples.
+// reader, as a file cut by another program would: reads up to what is left
+// hand out true samples, and a read past it fails instead of coming up short.
 
 #include "fuzzcheck.h"
 #include "wavereader.h"
@@ -63,8 +63,10 @@ void checkDescription(const WaveReader &reader, qint64 sourceSize)
     FUZZ_CHECK(reader.frameCount <= (sourceSize - reader.dataOffset) / frameSize);
 }
 
-// Reads from frame 0 on in steps until nothing comes; returns the frames
-// read. sourceSize: what the source holds now.
+// Reads from frame 0 on in steps until the audio ends; returns the frames
+// read. sourceSize: what the source holds now. A step that reaches past what
+// is left of a source cut short fails as a whole (-1): it never passes for
+// the end of the audio.
 qint64 readAll(WaveReader &reader, const QByteArray &bytes, qint64 sourceSize, Steps &steps)
 {
     const qint64 maxFrames = qMax<qint64>(1, maxSamplesPerRead / reader.channels);
@@ -77,18 +79,20 @@ qint64 readAll(WaveReader &reader, const QByteArray &bytes, qint64 sourceSize, S
         // Exactly as large as asked for, so a write past it is caught.
         out.assign(size_t(count) * size_t(reader.channels), 0);
         const int delivered = reader.read(frame, count, out.data());
-        FUZZ_CHECK(delivered >= 0 && delivered <= count);
-        FUZZ_CHECK(frame + delivered <= framesLeft);
+        const qint64 expected = qBound<qint64>(0, reader.frameCount - frame, qint64(count));
+        if (frame + expected > framesLeft) {
+            FUZZ_CHECK(delivered == -1);
+            return frame;
+        }
+        FUZZ_CHECK(delivered == expected);
         const qint64 samples = qint64(delivered) * reader.channels;
         for (qint64 i = 0; i < samples; ++i)
             FUZZ_CHECK(out[size_t(i)] == expectedSample(bytes, reader, frame * reader.channels + i));
         if (delivered == 0)
             break;
-        // Memory never comes up short: a full step unless the audio ends.
-        FUZZ_CHECK(delivered == count || frame + delivered == framesLeft);
         frame += delivered;
     }
-    FUZZ_CHECK(frame == framesLeft);
+    FUZZ_CHECK(frame == reader.frameCount);
     return frame;
 }
 

@@ -68,5 +68,5 @@ int WMain::unpackCue(const QString &fname, bool checkOnly)
     if (!checkOnly)
         return writeTracks(fname, sheet, wav);
     runSources.append(sheet.wavPath);
-    return 1;
+    return checkTrackPaths(fname, sheet, wav);
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QSet>
 #include <QStringList>
 
 #include "ui_wmain.h"
 
 struct CueSheet;
+struct FolderLayout;
 class WaveReader;
 
 // The program's one window: the form, the persisted options, the CUE sheet
@@ -56,6 +58,10 @@ private:
     // The WAV sources that the current run's checking pass opened: no track
     // of the run may be written over any of them.
     QStringList runSources;
+    // The track files of the current run: the paths the checking pass
+    // planned, and those written. No two tracks of a run share a file.
+    QSet<QString> runTrackPaths;
+    QStringList runWritten;
 
     // A stop check point: lets queued input run, then, if Stop was pressed,
     // logs "User termination", marks the sheet and answers true.
@@ -65,5 +71,12 @@ private:
     int sheetFailed(const QString &fname, const QStringList &errorLines);
     // The extracting half of unpackCue: folders, then every track's file.
     int writeTracks(const QString &fname, CueSheet &sheet, WaveReader &wav);
+    // The checking pass's look at the sheet's track paths.
+    int checkTrackPaths(const QString &fname, CueSheet sheet, const WaveReader &wav);
+    // Cleans the sheet's album performer and title; the folders they make.
+    FolderLayout sheetFolders(CueSheet &sheet);
+    // Track i's file name, cleaned; album: what "%4" stands for.
+    QString trackFileName(const CueSheet &sheet, int i, const QString &album);
+    QString twoTracksLine(const QString &fname, const QString &trackPath);
     void appendLogLine(const QString &iconPath, const QString &text);
 };

@@ -1,15 +1,14 @@
 #include "wmain.h"
 
-#include "cdtime.h"
 #include "cuesheet.h"
 #include "fileidentity.h"
 #include "folderlayout.h"
-#include "naming.h"
+#include "pendingfile.h"
 #include "trackcopy.h"
+#include "trackspan.h"
 #include "usablepath.h"
 #include "wavereader.h"
 #include "wavheader.h"
-#include "writablefile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,10 +17,10 @@
 
 // Writes every track of a checked sheet whose WAV source is open: folders
 // first, then per track its name, its file, header and samples. A track file
-// is either complete or gone; files that were never opened are left as they
-// were. Every path built from the sheet's texts is tested before any file
-// call sees it: a NUL inside would make the toolkit refuse it in one call and
-// the file system cut it short in the next.
+// bears its name only once it is complete; files that were never replaced
+// are left as they were. Every path built from the sheet's texts is tested
+// before any file call sees it: a NUL inside would make the toolkit refuse it
+// in one call and the file system cut it short in the next.
 int WMain::writeTracks(const QString &fname, CueSheet &sheet, WaveReader &wav)
 {
     const QString prefix = logPrefix(fname);
@@ -29,16 +28,12 @@ int WMain::writeTracks(const QString &fname, CueSheet &sheet, WaveReader &wav)
     const auto native = [](const QString &path) { return QDir::toNativeSeparators(path); };
 
     QString folder = destPath->text() + QLatin1Char('/');
-    sheet.albumPerformer = cleanFileName(sheet.albumPerformer);
-    sheet.albumTitle = cleanFileName(sheet.albumTitle);
+    const FolderLayout layout = sheetFolders(sheet);
     if (userStopped(fname))
         return 0;
 
-    const FolderLayout layout = folderLayout(subArtist->isChecked(), subAlbum->isChecked(),
-                                             sheet.albumPerformer, sheet.albumTitle,
-                                             tr("Various (No information)"));
     // Relative destinations resolve against the working folder, as the track
-    // files opened below do.
+    // files written below do.
     const QDir here(QStringLiteral("."));
     if (layout.hasArtistFolder) {
         const QString path = folder + layout.artistFolder;
@@ -57,15 +52,13 @@ int WMain::writeTracks(const QString &fname, CueSheet &sheet, WaveReader &wav)
     }
     sheet.albumTitle = layout.album;
 
-    // With overwriting on, a track that is this sheet's source would truncate
-    // the audio it is about to read, and one that is another sheet's source
-    // would destroy an image of the run. Any name of the file counts: a hard
-    // link, a link, a path spelt otherwise.
-    const auto isRunSource = [&](const QString &path) {
-        if (fileidentity::sameFile(path, sheet.wavPath))
-            return true;
-        for (const QString &source : std::as_const(runSources)) {
-            if (fileidentity::sameFile(path, source))
+    // Any name of a file counts (a hard link, a link, a path spelt
+    // otherwise): a track over this sheet's source would destroy the audio
+    // it is about to read, over another sheet's source an image of the run,
+    // over a track of the run a track already written.
+    const auto sameAsAny = [](const QString &path, const QStringList &files) {
+        for (const QString &file : files) {
+            if (fileidentity::sameFile(path, file))
                 return true;
         }
         return false;
@@ -79,20 +72,20 @@ int WMain::writeTracks(const QString &fname, CueSheet &sheet, WaveReader &wav)
     };
 
     for (int i = 0; i < sheet.trackTitles.size(); ++i) {
-        const QString name = cleanFileName(naming::expandTrackName(
-            trackFormat->currentText(), sheet.trackNumbers[i], sheet.trackPerformers[i],
-            sheet.trackTitles[i], sheet.albumTitle));
-        const QString trackPath = folder + name;
+        const QString trackPath = folder + trackFileName(sheet, i, sheet.albumTitle);
         const QString shownPath = native(trackPath);
         if (userStopped(fname))
             return 0;
         if (!isUsablePath(trackPath))
             return fail(prefix + tr("Cannot write file %1").arg(shownPath));
 
-        // A link to nothing counts as existing: writing through it would
-        // create a file wherever it points.
+        // A link to nothing counts as existing: a file written there would
+        // appear wherever it points.
         const QFileInfo existing(trackPath);
         if (existing.exists() || existing.isSymLink()) {
+            // Not a file the user had: this run put it there a moment ago.
+            if (sameAsAny(trackPath, runWritten))
+                return fail(twoTracksLine(fname, trackPath));
             if (!cbOverwrite->isChecked()) {
                 lognormal(prefix + tr("Skipping existing file %1").arg(shownPath));
                 continue;
@@ -100,33 +93,28 @@ int WMain::writeTracks(const QString &fname, CueSheet &sheet, WaveReader &wav)
             lognormal(prefix + tr("Overwriting existing file %1").arg(shownPath));
         }
 
-        const bool lastTrack = i == sheet.trackTitles.size() - 1;
-        const qint64 startFrame = cdtime::sampleFrame(sheet.trackStarts[i], wav.sampleRate);
-        const qint64 endFrame = (lastTrack && sheet.trackEnds[i] == -1)
-            ? wav.frameCount
-            : cdtime::sampleFrame(sheet.trackEnds[i], wav.sampleRate);
-        const qint64 frameCount = endFrame - startFrame;
-        if (frameCount <= 0) {
+        const TrackSpan span = trackSpan(sheet, i, wav.sampleRate, wav.frameCount);
+        if (span.frameCount <= 0) {
             lognormal(prefix + tr("Warning in file %1").arg(shownPath));
-            lognormal(prefix + tr("No track data, size=%1").arg(frameCount));
+            lognormal(prefix + tr("No track data, size=%1").arg(span.frameCount));
             continue;
         }
         if (userStopped(fname))
             return 0;
 
-        // A link at the name is replaced, never written through.
-        QFile file;
-        if (isRunSource(trackPath) || !writablefile::open(file, trackPath))
+        // Written without a name, or under a hidden one, and given the
+        // track's name once complete: a kill or a full disk never leaves a
+        // file there that looks like a track, and an old file is replaced
+        // only by a whole new one.
+        PendingFile track;
+        if (sameAsAny(trackPath, runSources + QStringList(sheet.wavPath))
+            || !track.create(trackPath, cbOverwrite->isChecked()))
             return fail(prefix + tr("Cannot write file %1").arg(shownPath));
+        QFile &file = track.file();
 
-        // From here on every ending but success removes the file, so nothing
-        // that looks like a track but is not one stays behind (and a later
-        // run without overwriting does not skip it). The file may have been
-        // opened without a name, so it goes by its path.
         const auto discard = [&] {
-            file.close();
-            if (!QFile::remove(trackPath))
-                logerror(prefix + tr("Cannot delete incomplete file %1").arg(shownPath));
+            if (!track.discard())
+                logerror(prefix + tr("Cannot delete incomplete file %1").arg(native(track.temporaryPath())));
         };
         const auto stoppedWhileOpen = [&] {
             if (!stopAfterBlock())
@@ -144,7 +132,7 @@ int WMain::writeTracks(const QString &fname, CueSheet &sheet, WaveReader &wav)
             return 0;
         lognormal(prefix + tr("Writing %1...").arg(shownPath));
 
-        const quint64 plannedBytes = quint64(frameCount) * quint64(wav.channels) * wavheader::bytesPerSample;
+        const quint64 plannedBytes = quint64(span.frameCount) * quint64(wav.channels) * wavheader::bytesPerSample;
         wavheader::Header header = wavheader::trackHeader(wav.channels, wav.sampleRate, plannedBytes);
         if (file.write(header.data(), wavheader::headerBytes) != wavheader::headerBytes)
             return writeFailed();
@@ -152,7 +140,7 @@ int WMain::writeTracks(const QString &fname, CueSheet &sheet, WaveReader &wav)
             return 0;
 
         const trackcopy::CopyResult copied = trackcopy::copyFrames(
-            source, wav.channels, startFrame, frameCount, file, stopAfterBlock);
+            source, wav.channels, span.startFrame, span.frameCount, file, stopAfterBlock);
         switch (copied.end) {
         case trackcopy::CopyEnd::Stopped:
             discard();
@@ -160,11 +148,15 @@ int WMain::writeTracks(const QString &fname, CueSheet &sheet, WaveReader &wav)
             return 0;
         case trackcopy::CopyEnd::WriteFailed:
             return writeFailed();
+        case trackcopy::CopyEnd::SourceFailed:
+            discard();
+            return fail(prefix + tr("Error reading %1 (was it changed during extraction?)")
+                                     .arg(native(sheet.wavPath)));
         case trackcopy::CopyEnd::SourceEnded:
             lognormal(prefix
                       + tr("Track ends early: the audio holds only %1 of %2 frames")
                             .arg(copied.framesWritten)
-                            .arg(frameCount));
+                            .arg(span.frameCount));
             break;
         case trackcopy::CopyEnd::Complete:
             break;
@@ -177,9 +169,16 @@ int WMain::writeTracks(const QString &fname, CueSheet &sheet, WaveReader &wav)
             || file.write(header.data(), wavheader::headerBytes) != wavheader::headerBytes
             || !file.seek(endPos))
             return writeFailed();
-        file.close();
-        if (file.error() != QFileDevice::NoError)
+        switch (track.commit()) {
+        case PendingFile::Commit::Done:
+            runWritten.append(trackPath);
+            break;
+        case PendingFile::Commit::WriteFailed:
             return writeFailed();
+        case PendingFile::Commit::NotMoved:
+            discard();
+            return fail(prefix + tr("Cannot write file %1").arg(shownPath));
+        }
     }
 
     lognormal(tr("%1: Extraction successful").arg(native(fname)));

@@ -29,11 +29,11 @@ inline QByteArray textFile(const QStringList &lines, const char *lineEnd = "\n")
     return lines.join(QLatin1String(lineEnd)).toUtf8() + lineEnd;
 }
 
-// Every file and folder under root, relative, sorted.
+// Every entry under root (files, folders, links, pipes), relative, sorted.
 inline QStringList tree(const QString &root)
 {
     QStringList entries;
-    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
                     QDirIterator::Subdirectories);
     while (it.hasNext())
         entries.append(QDir(root).relativeFilePath(it.next()));

@@ -10,8 +10,8 @@ class TestNaming : public QObject
 private slots:
     void previewOfFormat_data();
     void previewOfFormat();
-    void placeholdersReplacedInOrder_data();
-    void placeholdersReplacedInOrder();
+    void valuesKeepTheirPercents_data();
+    void valuesKeepTheirPercents();
     void cleanFileName_data();
     void cleanFileName();
     void logPrefix_data();
@@ -34,6 +34,8 @@ void TestNaming::previewOfFormat_data()
     QTest::newRow("blanks only") << "   " << ".wav";
     QTest::newRow("no placeholder") << "track" << "track.wav";
     QTest::newRow("lone percent") << "100% %3" << "100% Track Name.wav";
+    QTest::newRow("percent before a placeholder") << "%%1" << "%01.wav";
+    QTest::newRow("percent at the end") << "%3 100%" << "Track Name 100%.wav";
 }
 
 void TestNaming::previewOfFormat()
@@ -46,7 +48,7 @@ void TestNaming::previewOfFormat()
              name);
 }
 
-void TestNaming::placeholdersReplacedInOrder_data()
+void TestNaming::valuesKeepTheirPercents_data()
 {
     QTest::addColumn<QString>("format");
     QTest::addColumn<QString>("number");
@@ -54,23 +56,24 @@ void TestNaming::placeholdersReplacedInOrder_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("name");
 
-    // A later step replaces what an earlier value brought in; a value is not
-    // searched again by its own step or an earlier one.
-    QTest::newRow("performer holding %3 gets the title")
-        << "%2" << "01" << "A %3 B" << "Song" << "A Song B.wav";
-    QTest::newRow("title holding %4 gets the album")
-        << "%3" << "01" << "Band" << "Live at %4" << "Live at Album.wav";
-    QTest::newRow("number holding %2 gets the performer")
-        << "%1" << "%2" << "Band" << "Song" << "Band.wav";
-    QTest::newRow("title holding %1 stays")
+    // The values go in as they are: a "%n" that one of them holds is text.
+    QTest::newRow("performer and title holding %3 and %2")
+        << "%1 %2 - %3" << "01" << "Mr %3" << "Give 100%2" << "01 Mr %3 - Give 100%2.wav";
+    QTest::newRow("performer holding %3")
+        << "%2" << "01" << "A %3 B" << "Song" << "A %3 B.wav";
+    QTest::newRow("title holding %4")
+        << "%3" << "01" << "Band" << "Live at %4" << "Live at %4.wav";
+    QTest::newRow("number holding %2")
+        << "%1" << "%2" << "Band" << "Song" << "%2.wav";
+    QTest::newRow("title holding %1")
         << "%3" << "07" << "Band" << "Take %1" << "Take %1.wav";
-    QTest::newRow("title holding %3 stays")
-        << "%3" << "07" << "Band" << "%3" << "%3.wav";
+    QTest::newRow("value ending in % before a digit of the format")
+        << "%3%1" << "2" << "Band" << "100%" << "100%2.wav";
     QTest::newRow("blank values leave no blank before .wav")
         << "%1 %2" << "05" << "" << "x" << "05.wav";
 }
 
-void TestNaming::placeholdersReplacedInOrder()
+void TestNaming::valuesKeepTheirPercents()
 {
     QFETCH(QString, format);
     QFETCH(QString, number);

@@ -20,12 +20,15 @@ struct FakeSource
 {
     int channels = 2;
     qint64 frameCount = 0;
+    qint64 failsFrom = -1; // a request reaching past this frame fails
     QList<Request> requests;
 
     trackcopy::FrameSource reader()
     {
         return [this](qint64 frame, int count, qint16 *out) {
             requests.append({ frame, count });
+            if (failsFrom >= 0 && frame + count > failsFrom)
+                return -1;
             const qint64 available = qMax<qint64>(0, frameCount - frame);
             const int delivered = int(qMin<qint64>(count, available));
             for (int f = 0; f < delivered; ++f)
@@ -72,6 +75,7 @@ private slots:
     void steps_data();
     void steps();
     void sourceEndsEarly();
+    void sourceFails();
     void shortWriteFails();
     void stopAfterBlock_data();
     void stopAfterBlock();
@@ -154,6 +158,26 @@ void TestTrackCopy::sourceEndsEarly()
     QCOMPARE(result.framesWritten, qint64(100));
     QCOMPARE(source.requests, QList<Request>({ { 900, 500 }, { 1000, 400 } }));
     QVERIFY(out.data() == wavfixtures::audioBytes(2, 16, 900, 100));
+}
+
+// A source that can no longer give what it holds (cut short by another
+// program, a read error) is not taken for the end of the audio.
+void TestTrackCopy::sourceFails()
+{
+    FakeSource source;
+    source.frameCount = 3000000;
+    source.failsFrom = 2500000;
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    int blocks = 0;
+
+    const trackcopy::CopyResult result = trackcopy::copyFrames(
+        source.reader(), 2, 0, 3000000, out, [&] { ++blocks; return false; });
+
+    QCOMPARE(result.end, trackcopy::CopyEnd::SourceFailed);
+    QCOMPARE(result.framesWritten, qint64(2097152));
+    QCOMPARE(blocks, 1);
+    QCOMPARE(out.size(), qint64(2097152) * 4);
 }
 
 void TestTrackCopy::shortWriteFails()

@@ -1,11 +1,14 @@
 // Track files written by a whole run on a real window, from generated WAV
 // sources and CUE sheets: their bytes against slices of the source, the
-// folders, names, skipped, overwritten and empty tracks, every stop check
-// point with what it leaves on disk, and the failures of writing, among them
-// an incomplete file that cannot be deleted.
+// folders, names (no two tracks of a run share one), skipped, overwritten and
+// empty tracks, every stop check point with what it leaves on disk, and the
+// failures of writing and of reading, among them an incomplete file that
+// cannot be deleted.
 
 #include "asnobody.h"
 #include "messageboxcloser.h"
+#include "openfiles.h"
+#include "pendingfile.h"
 #include "runfixture.h"
 #include "scratchsettings.h"
 #include "testfiles.h"
@@ -31,7 +34,10 @@
 
 #ifdef Q_OS_UNIX
 #include <csignal>
+#include <pwd.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -74,34 +80,55 @@ private:
 // --- The window -------------------------------------------------------------
 
 // A real window that can press Stop at a chosen moment: at a log line, at
-// the n-th call of cleanFileName (the album performer is the first, the album
-// title the second, each track name one more), or as soon as a condition on
-// disk holds, looked at in every turn of the event loop during the run. In
-// those turns it also notes the largest size a watched file reached.
+// the n-th call of cleanFileName in the extracting pass (the album performer
+// is the first, the album title the second, each track name one more), or as
+// soon as a condition holds, looked at in every turn of the event loop
+// during the run (where eachTurn runs too). In those turns it also notes the largest size that the
+// file being written in pendingFolder reached once startedAfter exists (so
+// the track before it is done), and whether that track's own name appeared.
 class WriterWindow : public WMain
 {
 public:
     QString stopAtLine;
     int stopAtCleanCall = 0;
     std::function<bool()> stopWhen;
-    QString watchedFile;
-    qint64 largestSeen = -1;
+    std::function<void()> eachTurn;
+    std::function<void()> atLine;  // runs at atLineText, before the line is added
+    QString atLineText;
+    QString pendingFolder;
+    QString startedAfter;
+    QString pendingName;
+    qint64 largestPending = -1;
+    bool nameSeen = false;
     int cleanCalls = 0;
+    bool extracting = false;
     bool stopPressed = false;
     bool watching = false;
 
     QString cleanFileName(const QString &text) override
     {
-        if (++cleanCalls == stopAtCleanCall)
+        if (extracting && ++cleanCalls == stopAtCleanCall)
             pressStop();
         return WMain::cleanFileName(text);
     }
 
     void lognormal(const QString &s) override
     {
+        if (s == QStringLiteral("Extracting files..."))
+            extracting = true;
+        if (s == atLineText && atLine)
+            atLine();
         if (s == stopAtLine)
             pressStop();
         WMain::lognormal(s);
+    }
+
+    // The size of the track being written, -1 while there is none.
+    qint64 pendingSize() const
+    {
+        if (pendingFolder.isEmpty() || !QFileInfo::exists(startedAfter))
+            return -1;
+        return openfiles::sizeOfFileOpenIn(pendingFolder);
     }
 
     // Runs once in every turn of the event loop while watching: a queued
@@ -110,9 +137,11 @@ public:
     {
         if (!watching)
             return;
-        const QFileInfo watched(watchedFile);
-        if (!watchedFile.isEmpty() && watched.exists())
-            largestSeen = qMax(largestSeen, watched.size());
+        largestPending = qMax(largestPending, pendingSize());
+        if (!pendingName.isEmpty() && QFileInfo(pendingName).exists())
+            nameSeen = true;
+        if (eachTurn)
+            eachTurn();
         if (stopWhen && !stopPressed && stopWhen())
             pressStop();
         QMetaObject::invokeMethod(this, [this] { watch(); }, Qt::QueuedConnection);
@@ -124,6 +153,24 @@ private:
         stopPressed = true;
         btnStop->click();
     }
+};
+
+// While it lives, track files are written under a hidden temporary name, as
+// on systems without unnamed files.
+class NamedTemporaries
+{
+public:
+    explicit NamedTemporaries(bool on) : before(PendingFile::defaultTemporary())
+    {
+        if (on)
+            PendingFile::setDefaultTemporary(PendingFile::Temporary::Named);
+    }
+    ~NamedTemporaries() { PendingFile::setDefaultTemporary(before); }
+    NamedTemporaries(const NamedTemporaries &) = delete;
+    NamedTemporaries &operator=(const NamedTemporaries &) = delete;
+
+private:
+    PendingFile::Temporary before;
 };
 
 } // namespace
@@ -145,8 +192,8 @@ private slots:
     void existingFiles_data();
     void existingFiles();
     void emptyTracks();
-    void emptyFormat_data();
-    void emptyFormat();
+    void namesUsedOnce_data();
+    void namesUsedOnce();
     void slashInFormat();
     void dotDotPerformerStaysInside();
     void sheetWithoutTracks();
@@ -154,6 +201,8 @@ private slots:
     void folderFailures();
     void cannotOpenTrack();
     void positionsPastTheEnd();
+    void sourceCutDuringCopy_data();
+    void sourceCutDuringCopy();
     void sourceNeverOverwritten_data();
     void sourceNeverOverwritten();
     void stopAtCheckPoints_data();
@@ -202,6 +251,9 @@ QList<MessageBoxCloser::Box> TestTrackWriter::run(WriterWindow &window)
     MessageBoxCloser closer;
     window.stopPressed = false;
     window.cleanCalls = 0;
+    window.extracting = false;
+    window.largestPending = -1;
+    window.nameSeen = false;
     window.watching = true;
     QMetaObject::invokeMethod(&window, [&window] { window.watch(); }, Qt::QueuedConnection);
     window.actionStartExtraction->trigger();
@@ -264,10 +316,6 @@ void TestTrackWriter::tracksMatchSource()
         const QString path = dest + QStringLiteral("/%1.wav").arg(i + 1, 2, 10, QLatin1Char('0'));
         const qint64 start = spans[2 * i];
         const qint64 count = spans[2 * i + 1];
-        if (count <= 0) {
-            QVERIFY2(!QFile::exists(path), qPrintable(path));
-            continue;
-        }
         const QByteArray written = readFile(path);
         QCOMPARE(written.size(), int(44 + count * channels * 2));
         QCOMPARE(written.left(44), trackHeader(channels, rate, quint32(36 + count * channels * 2),
@@ -342,22 +390,30 @@ void TestTrackWriter::folderTable()
 void TestTrackWriter::existingFiles_data()
 {
     QTest::addColumn<bool>("overwrite");
+    QTest::addColumn<QByteArray>("older");
     QTest::addColumn<QString>("line");
     QTest::addColumn<bool>("replaced");
 
-    QTest::newRow("skipped") << false << "[normal] disc: Skipping existing file %1" << false;
-    QTest::newRow("overwritten") << true << "[normal] disc: Overwriting existing file %1" << true;
+    const QByteArray shorter = "older";
+    const QByteArray longer = QByteArray("an older and longer file ").repeated(400);
+    QTest::newRow("skipped") << false << shorter << "[normal] disc: Skipping existing file %1" << false;
+    QTest::newRow("overwritten") << true << shorter << "[normal] disc: Overwriting existing file %1" << true;
+    // Nothing of the older file may outlast the track's end.
+    QTest::newRow("longer file overwritten")
+        << true << longer << "[normal] disc: Overwriting existing file %1" << true;
 }
 
 void TestTrackWriter::existingFiles()
 {
     QFETCH(bool, overwrite);
+    QFETCH(QByteArray, older);
     QFETCH(QString, line);
     QFETCH(bool, replaced);
 
     QVERIFY(writeFile(src + "/disc.wav", wavSource(2, 44100, 16, 1000)));
     const QString existing = dest + "/02.wav";
-    QVERIFY(writeFile(existing, "older"));
+    QVERIFY(writeFile(existing, older));
+    QVERIFY(trackFile(2, 44100, 588, 412).size() < older.size() || older.size() < 10);
     WriterWindow window;
     RunOptions options;
     options.overwrite = overwrite;
@@ -368,7 +424,8 @@ void TestTrackWriter::existingFiles()
     QVERIFY(run(window).isEmpty());
     QVERIFY(logLines(window).contains(line.arg(QDir::toNativeSeparators(existing))));
     QVERIFY(readFile(dest + "/01.wav") == trackFile(2, 44100, 0, 588));
-    QVERIFY(readFile(existing) == (replaced ? trackFile(2, 44100, 588, 412) : QByteArray("older")));
+    QVERIFY(readFile(existing) == (replaced ? trackFile(2, 44100, 588, 412) : older));
+    QCOMPARE(tree(dest), QStringList({ "01.wav", "02.wav" }));
     QCOMPARE(window.cuelist->count(), 0);
 }
 
@@ -400,45 +457,138 @@ void TestTrackWriter::emptyTracks()
                          + ": Extraction successful"));
 }
 
-void TestTrackWriter::emptyFormat_data()
+void TestTrackWriter::namesUsedOnce_data()
 {
+    QTest::addColumn<QList<QStringList>>("sheets"); // disc1, disc2, ...: their lines after FILE
     QTest::addColumn<QString>("format");
+    QTest::addColumn<bool>("subArtist");
     QTest::addColumn<bool>("overwrite");
-    QTest::addColumn<int>("holdsTrack");
-    QTest::addColumn<QString>("repeatLine");
+    QTest::addColumn<QString>("link");              // "name=target" made in the destination first
+    QTest::addColumn<QStringList>("tail");          // the run's last lines, <dest> for the destination
+    QTest::addColumn<QStringList>("files");         // "path=first frame,frames" of the source
+    QTest::addColumn<QString>("box");               // how the box begins; empty: no box
 
-    QTest::newRow("empty, keep the first") << "" << false << 1
-                                           << "[normal] disc: Skipping existing file %1";
-    QTest::newRow("blanks, keep the last") << "   " << true << 3
-                                           << "[normal] disc: Overwriting existing file %1";
+    const QString checkBox = QStringLiteral("CUE files contained errors or incompatible lines.");
+    const QString runBox = QStringLiteral("An error occured during extraction.");
+    const QStringList failed = { "[error] Extraction failed ----------------" };
+    const QStringList song = { "PERFORMER \"Band\"", "TITLE \"Disc\"", "TRACK 01 AUDIO",
+                               "TITLE \"Song?\"", "INDEX 01 00:00:00", "TRACK 02 AUDIO",
+                               "TITLE \"Song\"", "INDEX 01 00:00:01" };
+    const auto disc = [](const char *performer) {
+        return QStringList({ QStringLiteral("PERFORMER \"%1\"").arg(performer), "TITLE \"Disc\"",
+                             "TRACK 01 AUDIO", "INDEX 01 00:00:00", "TRACK 02 AUDIO",
+                             "INDEX 01 00:00:01" });
+    };
+
+    // Found while checking: nothing is written.
+    for (const bool overwrite : { false, true }) {
+        const char *how = overwrite ? "overwriting on" : "overwriting off";
+        QTest::addRow("titles alike once cleaned, %s", how)
+            << QList<QStringList>({ song }) << "%3" << false << overwrite << QString()
+            << QStringList({ "[error] disc1: Two tracks of this run would be written to <dest>/Song.wav" }) + failed
+            << QStringList() << checkBox;
+        QTest::addRow("two discs numbered alike, %s", how)
+            << QList<QStringList>({ disc("Band"), disc("Band") }) << "%1" << false << overwrite
+            << QString()
+            << QStringList({ "[error] disc2: Two tracks of this run would be written to <dest>/01.wav" }) + failed
+            << QStringList() << checkBox;
+        // Found while extracting: the first disc is written and stays as it was.
+        QTest::addRow("two artists, one folder through a link, %s", how)
+            << QList<QStringList>({ disc("Band"), disc("The Band") }) << "%1" << true << overwrite
+            << "The Band=Band"
+            << QStringList({ "[normal] Extracting tracks from <src>/disc2.cue",
+                             "[error] disc2: Two tracks of this run would be written to <dest>/The Band/01.wav" })
+                   + failed
+            << QStringList({ "Band/01.wav=0,588", "Band/02.wav=588,1764" }) << runBox;
+    }
+    QTest::newRow("every track under one name")
+        << QList<QStringList>({ disc("Band") }) << "%2 - %4" << false << false << QString()
+        << QStringList({ "[error] disc1: Two tracks of this run would be written to <dest>/Band - Disc.wav" })
+               + failed
+        << QStringList() << checkBox;
+    QTest::newRow("an empty format")
+        << QList<QStringList>({ disc("Band") }) << "   " << false << true << QString()
+        << QStringList({ "[error] disc1: Two tracks of this run would be written to <dest>/.wav" }) + failed
+        << QStringList() << checkBox;
+    // A track without audio makes no file, so shares no name.
+    QTest::newRow("a name shared with a track without audio")
+        << QList<QStringList>({ { "PERFORMER \"Band\"", "TITLE \"Disc\"", "TRACK 01 AUDIO",
+                                  "INDEX 01 00:00:00", "TRACK 02 AUDIO", "INDEX 00 00:00:00",
+                                  "INDEX 01 00:00:01" } })
+        << "%4" << false << false << QString()
+        << QStringList({ "[normal] disc1: Warning in file <dest>/Disc.wav",
+                         "[normal] disc1: No track data, size=0",
+                         "[normal] disc1: Writing <dest>/Disc.wav...",
+                         "[normal] <src>/disc1.cue: Extraction successful",
+                         "[normal] Extraction completed ----------------" })
+        << QStringList({ "Disc.wav=588,1764" }) << QString();
+    // A value's own "%n" is text, not a placeholder.
+    QTest::newRow("values holding placeholders")
+        << QList<QStringList>({ { "PERFORMER \"Band\"", "TITLE \"Disc\"", "TRACK 01 AUDIO",
+                                  "PERFORMER \"Mr %3\"", "TITLE \"Give 100%2\"",
+                                  "INDEX 01 00:00:00" } })
+        << "%1 %2 - %3" << false << false << QString()
+        << QStringList({ "[normal] disc1: Writing <dest>/01 Mr %3 - Give 100%2.wav...",
+                         "[normal] <src>/disc1.cue: Extraction successful",
+                         "[normal] Extraction completed ----------------" })
+        << QStringList({ "01 Mr %3 - Give 100%2.wav=0,1764" }) << QString();
 }
 
-void TestTrackWriter::emptyFormat()
+// No track is written over another track of the same run, nor skipped for
+// one: the sheet fails instead, and what was written stays exactly so.
+void TestTrackWriter::namesUsedOnce()
 {
+    QFETCH(QList<QStringList>, sheets);
     QFETCH(QString, format);
+    QFETCH(bool, subArtist);
     QFETCH(bool, overwrite);
-    QFETCH(int, holdsTrack);
-    QFETCH(QString, repeatLine);
+    QFETCH(QString, link);
+    QFETCH(QStringList, tail);
+    QFETCH(QStringList, files);
+    QFETCH(QString, box);
 
     QVERIFY(writeFile(src + "/disc.wav", wavSource(2, 44100, 16, 3 * 588)));
+    QStringList cues;
+    for (int i = 0; i < sheets.size(); ++i)
+        cues.append(sheet(QStringLiteral("disc%1").arg(i + 1),
+                          QStringList({ "FILE \"disc.wav\" WAVE" }) + sheets[i]));
+    if (!link.isEmpty()) {
+        QVERIFY(QDir(dest).mkdir(link.section('=', 1)));
+        QVERIFY(QFile::link(link.section('=', 1), dest + '/' + link.section('=', 0, 0)));
+    }
     WriterWindow window;
     RunOptions options;
     options.format = format;
+    options.subArtist = subArtist;
     options.overwrite = overwrite;
-    prepare(window, options,
-            { namedSheet("disc", { "FILE \"disc.wav\" WAVE", "TRACK 01 AUDIO", "INDEX 01 00:00:00",
-                              "TRACK 02 AUDIO", "INDEX 01 00:00:01", "TRACK 03 AUDIO",
-                              "INDEX 01 00:00:02" }) });
+    prepare(window, options, cues);
 
-    QVERIFY(run(window).isEmpty());
-    QCOMPARE(tree(dest), QStringList({ ".wav" }));
-    const QString shown = repeatLine.arg(QDir::toNativeSeparators(dest + "/.wav"));
-    QCOMPARE(logLines(window).count(shown), 2);
-    QVERIFY(readFile(dest + "/.wav") == trackFile(2, 44100, (holdsTrack - 1) * 588, 588));
+    const QList<MessageBoxCloser::Box> boxes = run(window);
+    for (QString &line : tail)
+        line.replace("<dest>", QDir::toNativeSeparators(dest)).replace("<src>", QDir::toNativeSeparators(src));
+    const QStringList log = logLines(window);
+    QCOMPARE(log.mid(log.size() - tail.size()), tail);
+    QCOMPARE(boxes.size(), box.isEmpty() ? 0 : 1);
+    if (!box.isEmpty())
+        QVERIFY(boxes[0].text.startsWith(box));
+
+    QStringList written;
+    for (const QString &file : std::as_const(files)) {
+        const QString path = file.section('=', 0, 0);
+        const qint64 first = file.section('=', 1).section(',', 0, 0).toLongLong();
+        const qint64 end = file.section(',', 1).toLongLong();
+        QVERIFY2(readFile(dest + '/' + path) == trackFile(2, 44100, first, end - first), qPrintable(path));
+        written.append(path);
+    }
+    QStringList entries = tree(dest);
+    if (!link.isEmpty())
+        entries.removeOne(link.section('=', 0, 0));
+    entries.removeOne(QStringLiteral("Band"));
+    written.sort();
+    QCOMPARE(entries, written);
 }
 
-// The format cannot make folders, and a performer that brings in "%3" gets
-// the title there.
+// The format cannot make folders.
 void TestTrackWriter::slashInFormat()
 {
     QVERIFY(writeFile(src + "/disc.wav", wavSource(2, 44100, 16, 10)));
@@ -446,11 +596,11 @@ void TestTrackWriter::slashInFormat()
     RunOptions options;
     options.format = QStringLiteral("%2/%3");
     prepare(window, options,
-            { namedSheet("disc", { "FILE \"disc.wav\" WAVE", "TRACK 01 AUDIO", "PERFORMER \"A %3\"",
+            { namedSheet("disc", { "FILE \"disc.wav\" WAVE", "TRACK 01 AUDIO", "PERFORMER \"A B\"",
                               "TITLE \"Song\"", "INDEX 01 00:00:00" }) });
 
     QVERIFY(run(window).isEmpty());
-    QCOMPARE(tree(dest), QStringList({ "A Song-Song.wav" }));
+    QCOMPARE(tree(dest), QStringList({ "A B-Song.wav" }));
 }
 
 void TestTrackWriter::dotDotPerformerStaysInside()
@@ -569,6 +719,55 @@ void TestTrackWriter::positionsPastTheEnd()
     QCOMPARE(log.last(), QStringLiteral("[normal] Extraction completed ----------------"));
 }
 
+void TestTrackWriter::sourceCutDuringCopy_data()
+{
+    QTest::addColumn<bool>("named");        // hidden temporary files
+    QTest::addColumn<qint64>("keptFrames"); // what the cut leaves of the source
+
+    QTest::newRow("cut inside the track's second block") << false << qint64(588 + 2097152 + 10);
+    QTest::newRow("cut to the header, hidden temporary file") << true << qint64(0);
+}
+
+// Another program cuts the image while a track is copied: that is no end of
+// the audio but a failed sheet, and the unfinished track leaves nothing.
+void TestTrackWriter::sourceCutDuringCopy()
+{
+    QFETCH(bool, named);
+    QFETCH(qint64, keptFrames);
+
+    const QString source = src + "/disc.wav";
+    QVERIFY(writeFile(source, wavSource(2, 44100, 16, 588 + 2097152 + 100)));
+    NamedTemporaries temporaries(named);
+    WriterWindow window;
+    const QString cue = namedSheet("disc", { "FILE \"disc.wav\" WAVE", "TRACK 01 AUDIO",
+                                             "INDEX 01 00:00:00", "TRACK 02 AUDIO",
+                                             "INDEX 01 00:00:01" });
+    prepare(window, {}, { cue });
+    window.pendingFolder = dest;
+    window.startedAfter = dest + "/01.wav";
+    window.pendingName = dest + "/02.wav";
+    bool cut = false;
+    window.eachTurn = [&] {
+        if (!cut && window.pendingSize() > 44)
+            cut = QFile::resize(source, 44 + keptFrames * 4);
+    };
+
+    const QList<MessageBoxCloser::Box> boxes = run(window);
+    QVERIFY(cut);
+    const QStringList log = logLines(window);
+    QCOMPARE(log.mid(log.size() - 3),
+             QStringList({ "[normal] disc: Writing " + QDir::toNativeSeparators(dest + "/02.wav") + "...",
+                           "[error] disc: Error reading " + QDir::toNativeSeparators(source)
+                               + " (was it changed during extraction?)",
+                           "[error] Extraction failed ----------------" }));
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY(boxes[0].text.startsWith("An error occured during extraction."));
+    QVERIFY(window.cuelist->item(0)->isSelected());
+    QVERIFY(!window.nameSeen);
+    QCOMPARE(tree(dest), QStringList({ "01.wav" }));
+    QVERIFY(readFile(dest + "/01.wav") == trackFile(2, 44100, 0, 588));
+}
+
 void TestTrackWriter::sourceNeverOverwritten_data()
 {
     QTest::addColumn<bool>("overwrite");
@@ -608,45 +807,52 @@ void TestTrackWriter::sourceNeverOverwritten()
 
 void TestTrackWriter::stopAtCheckPoints_data()
 {
-    QTest::addColumn<QString>("how");        // "clean N", "line TEXT" or "disk CONDITION"
+    QTest::addColumn<QString>("how");        // "clean N", "line TEXT", "disk artist" or "pending SIZE"
     QTest::addColumn<bool>("existing");      // 02.wav is there before the run, overwriting on
+    QTest::addColumn<bool>("named");         // hidden temporary files
     QTest::addColumn<QStringList>("tail");   // the last lines of the log
-    QTest::addColumn<qint64>("largest");     // the largest size 02.wav reached, -1: never there
+    QTest::addColumn<qint64>("largest");     // the largest size track 2 reached unnamed, -1: never begun
     QTest::addColumn<QStringList>("after");  // what the destination then holds
 
     const QStringList folders = { "Band", "Band/Disc" };
     const QStringList firstTrack = folders + QStringList({ "Band/Disc/01.wav" });
+    const QStringList bothTracks = firstTrack + QStringList({ "Band/Disc/02.wav" });
     const QStringList beforeTracks = { "Extracting tracks from <cue>", "Stop!", "User termination" };
     const QStringList afterFirst = { "disc: Writing <01>...", "Stop!", "User termination" };
-    QTest::newRow("after cleaning") << "clean 1" << false << beforeTracks << qint64(-1)
+    const QStringList afterHeader = { "Stop!", "disc: Writing <02>...", "User termination" };
+    const QStringList afterBlock = { "disc: Writing <02>...", "Stop!", "User termination" };
+    const qint64 wholeTrack = 44 + 1412 * 4;
+    QTest::newRow("after cleaning") << "clean 1" << false << false << beforeTracks << qint64(-1)
                                     << QStringList();
-    QTest::newRow("after the artist folder") << "disk artist" << false << beforeTracks
+    QTest::newRow("after the artist folder") << "disk artist" << false << false << beforeTracks
                                              << qint64(-1) << QStringList({ "Band" });
-    QTest::newRow("after the first name") << "clean 3" << false << beforeTracks << qint64(-1)
-                                          << folders;
+    QTest::newRow("after the first name") << "clean 3" << false << false << beforeTracks
+                                          << qint64(-1) << folders;
     QTest::newRow("after the second name, file kept")
-        << "clean 4" << true << afterFirst << qint64(5)
-        << firstTrack + QStringList({ "Band/Disc/02.wav" });
+        << "clean 4" << true << false << afterFirst << qint64(-1) << bothTracks;
     QTest::newRow("just before opening, file kept")
-        << "line Overwriting" << true
+        << "line Overwriting" << true << false
         << QStringList({ "Stop!", "disc: Overwriting existing file <02>", "User termination" })
-        << qint64(5) << firstTrack + QStringList({ "Band/Disc/02.wav" });
-    QTest::newRow("right after opening") << "disk opened" << false << afterFirst << qint64(0)
-                                         << firstTrack;
-    QTest::newRow("after the header")
-        << "line Writing" << false
-        << QStringList({ "Stop!", "disc: Writing <02>...", "User termination" }) << qint64(44)
-        << firstTrack;
-    QTest::newRow("after a block")
-        << "disk samples" << false
-        << QStringList({ "disc: Writing <02>...", "Stop!", "User termination" })
-        << qint64(44 + 1412 * 4) << firstTrack;
+        << qint64(-1) << bothTracks;
+    // From here on the track is written, and nothing of it bears its name.
+    for (const bool named : { false, true }) {
+        const char *kind = named ? ", hidden temporary file" : "";
+        QTest::addRow("right after opening%s", kind)
+            << "pending 0" << false << named << afterFirst << qint64(0) << firstTrack;
+        QTest::addRow("after the header%s", kind)
+            << "line Writing" << false << named << afterHeader << qint64(44) << firstTrack;
+        QTest::addRow("after a block%s", kind)
+            << "pending 45" << false << named << afterBlock << wholeTrack << firstTrack;
+        QTest::addRow("after a block, file kept%s", kind)
+            << "pending 45" << true << named << afterBlock << wholeTrack << bothTracks;
+    }
 }
 
 void TestTrackWriter::stopAtCheckPoints()
 {
     QFETCH(QString, how);
     QFETCH(bool, existing);
+    QFETCH(bool, named);
     QFETCH(QStringList, tail);
     QFETCH(qint64, largest);
     QFETCH(QStringList, after);
@@ -658,6 +864,7 @@ void TestTrackWriter::stopAtCheckPoints()
         QVERIFY(QDir().mkpath(dest + "/Band/Disc"));
         QVERIFY(writeFile(second, "older"));
     }
+    NamedTemporaries temporaries(named);
     WriterWindow window;
     RunOptions options;
     options.subArtist = true;
@@ -673,6 +880,9 @@ void TestTrackWriter::stopAtCheckPoints()
         line.replace("<01>", QDir::toNativeSeparators(first));
         line.replace("<02>", QDir::toNativeSeparators(second));
     }
+    window.pendingFolder = dest + "/Band/Disc";
+    window.startedAfter = first;
+    window.pendingName = second;
 
     const QString kind = how.section(' ', 0, 0);
     const QString what = how.section(' ', 1);
@@ -680,20 +890,22 @@ void TestTrackWriter::stopAtCheckPoints()
         window.stopAtCleanCall = what.toInt();
     } else if (kind == "line") {
         window.stopAtLine = tail[1];
-    } else if (what == "artist") {
+    } else if (kind == "disk") {
         window.stopWhen = [this] { return QFileInfo(dest + "/Band").isDir(); };
-    } else if (what == "opened") {
-        window.stopWhen = [second] { return QFileInfo::exists(second); };
     } else {
-        window.stopWhen = [second] { return QFileInfo(second).size() > 44; };
+#ifndef Q_OS_LINUX
+        QSKIP("a file without a name is found through /proc/self/fd");
+#endif
+        const qint64 size = what.toLongLong();
+        window.stopWhen = [&window, size] { return window.pendingSize() >= size; };
     }
-    window.watchedFile = second;
 
     QVERIFY(run(window).isEmpty());
     const QStringList log = logTexts(window);
     QCOMPARE(log.mid(log.size() - 3), tail);
     QCOMPARE(log.count("Stop!"), 1);
-    QCOMPARE(window.largestSeen, largest);
+    QCOMPARE(window.largestPending, largest);
+    QCOMPARE(window.nameSeen, existing);
     QCOMPARE(tree(dest), after);
     if (after.contains("Band/Disc/01.wav"))
         QVERIFY(readFile(first) == trackFile(2, 44100, 0, 588));
@@ -714,7 +926,9 @@ void TestTrackWriter::secondRunCompletesStoppedTrack()
                                           "INDEX 01 00:00:00", "TRACK 02 AUDIO",
                                           "INDEX 01 00:00:01" }) });
     const QString second = dest + "/02.wav";
-    window.stopWhen = [second] { return QFileInfo(second).size() > 44; };
+    window.pendingFolder = dest;
+    window.startedAfter = dest + "/01.wav";
+    window.stopWhen = [&window] { return window.pendingSize() > 44; };
 
     QVERIFY(run(window).isEmpty());
     QCOMPARE(logTexts(window).last(), QStringLiteral("User termination"));
@@ -785,19 +999,20 @@ void TestTrackWriter::undeletableIncompleteFile_data()
     QTest::newRow("stopped after a block")
         << "stop" << 44 + 4000
         << QStringList({ "[normal] disc: Writing <01>...", "[stop] Stop!",
-                         "[error] disc: Cannot delete incomplete file <01>",
+                         "[error] disc: Cannot delete incomplete file <hidden>",
                          "[error] User termination" });
     QTest::newRow("disk full")
         << "disk" << 1044
         << QStringList({ "[normal] disc: Writing <01>...",
-                         "[error] disc: Cannot delete incomplete file <01>",
+                         "[error] disc: Cannot delete incomplete file <hidden>",
                          "[error] disc: Error writing <01> (check disk space?)",
                          "[error] Extraction failed ----------------" });
 }
 
-// A track file the user may write, overwritten in a folder the user may not
-// write to: the file cannot be deleted, and the log says so. What stays is
-// the header as first written and the samples that reached the file.
+// A track written under a hidden temporary name in a folder that turns
+// read-only while it is written: the hidden file cannot be deleted, and the
+// log names it. What it keeps is the header as first written and the samples
+// that reached it; the older file at the track's name is as it was.
 void TestTrackWriter::undeletableIncompleteFile()
 {
     QFETCH(QString, ending);
@@ -809,22 +1024,33 @@ void TestTrackWriter::undeletableIncompleteFile()
     QVERIFY(writeFile(track, "older"));
     const QString cue = namedSheet("disc", { "FILE \"disc.wav\" WAVE", "TRACK 01 AUDIO",
                                              "INDEX 01 00:00:00" });
-    const auto readable = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
-    const auto enterable = QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
-    const auto writable = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    // nobody reads the sheet and its source, may replace the older track, and
+    // owns the destination, so that it can lock it during the run.
+    const auto mode = [](const QString &path, mode_t bits) {
+        return ::chmod(QFile::encodeName(path).constData(), bits) == 0;
+    };
     for (const QString &path : { tmp->path(), src, dest })
-        QVERIFY(QFile::setPermissions(path, readable | enterable | QFileDevice::WriteOwner));
+        QVERIFY(mode(path, 0755));
     for (const QString &path : { cue, src + "/disc.wav" })
-        QVERIFY(QFile::setPermissions(path, readable | QFileDevice::WriteOwner));
-    QVERIFY(QFile::setPermissions(track, readable | writable));
-    QVERIFY(QFile::setPermissions(dest, readable | enterable));
+        QVERIFY(mode(path, 0644));
+    QVERIFY(mode(track, 0666));
+    const passwd *nobodyUser = getpwnam("nobody");
+    if (geteuid() == 0 && nobodyUser)
+        QVERIFY(::chown(QFile::encodeName(dest).constData(), nobodyUser->pw_uid, gid_t(-1)) == 0);
 
+    NamedTemporaries temporaries(true);
     WriterWindow window;
     RunOptions options;
     options.overwrite = true;
     prepare(window, options, { cue });
-    if (ending == "stop")
-        window.stopWhen = [track] { return QFileInfo(track).size() > 44; };
+    window.atLineText = "disc: Writing " + QDir::toNativeSeparators(track) + "...";
+    bool locked = false;
+    window.atLine = [&] { locked = mode(dest, 0555); };
+    if (ending == "stop") {
+        window.pendingFolder = dest;
+        window.startedAfter = cue;
+        window.stopWhen = [&window] { return window.pendingSize() > 44; };
+    }
     {
         std::optional<FileSizeLimit> full;
         if (ending == "disk") {
@@ -835,22 +1061,31 @@ void TestTrackWriter::undeletableIncompleteFile()
         if (!nobody.active)
             QSKIP("running as root without a user \"nobody\" to write as; permission bits "
                   "would not stop root");
-        if (folderTakesNewFiles(dest))
+        QVERIFY(mode(dest, 0555));
+        const bool bitsIgnored = folderTakesNewFiles(dest);
+        QVERIFY(mode(dest, 0755));
+        if (bitsIgnored)
             QSKIP("a read-only folder is writable here (file system or rights ignore the bits)");
-        if (!QFile(cue).open(QIODevice::ReadOnly) || !QFileInfo(track).isWritable())
-            QSKIP("the temporary folder cannot be used without root rights here");
         run(window);
     }
+    QVERIFY(locked);
 
-    const QString shown = QDir::toNativeSeparators(track);
+    QStringList hidden = tree(dest);
+    QVERIFY(hidden.removeOne("01.wav"));
+    QCOMPARE(hidden.size(), 1);
+    QVERIFY2(hidden[0].startsWith(".dravent-"), qPrintable(hidden[0]));
+    const QString kept = dest + '/' + hidden[0];
     QStringList expected = { "[normal] Extracting tracks from " + QDir::toNativeSeparators(cue),
-                             "[normal] disc: Overwriting existing file " + shown };
+                             "[normal] disc: Overwriting existing file " + QDir::toNativeSeparators(track) };
     for (const QString &line : std::as_const(ends))
-        expected.append(QString(line).replace("<01>", shown));
+        expected.append(QString(line)
+                            .replace("<01>", QDir::toNativeSeparators(track))
+                            .replace("<hidden>", QDir::toNativeSeparators(kept)));
     const QStringList log = logLines(window);
     QCOMPARE(log.mid(log.indexOf("[normal] Extracting files...") + 1), expected);
     const QByteArray written = trackHeader(2, 44100, 9720, 4000) + audioBytes(2, 16, 0, 1000);
-    QVERIFY(readFile(track) == written.left(keptBytes));
+    QVERIFY(readFile(kept) == written.left(keptBytes));
+    QCOMPARE(readFile(track), QByteArray("older"));
     QVERIFY(window.cuelist->item(0)->isSelected());
 }
 #endif

@@ -434,6 +434,8 @@ void TestWaveReader::largestSource()
     }
 }
 
+// Cut by another program after it was opened: what is still there is read,
+// and a read reaching past the cut fails, however much of it could be read.
 void TestWaveReader::sourceShrinksAfterOpen()
 {
     QTemporaryDir dir;
@@ -444,12 +446,16 @@ void TestWaveReader::sourceShrinksAfterOpen()
     WaveReader reader;
     QCOMPARE(reader.open(path), 1);
     QCOMPARE(reader.frameCount, qint64(100000));
-    // Cut inside frame 30000: only the whole frames left are reported.
+    // Cut inside frame 30000.
     QVERIFY(QFile::resize(path, 44 + 30000 * 4 + 2));
     std::vector<qint16> out(200000);
-    QCOMPARE(reader.read(0, 100000, out.data()), 30000);
+    QCOMPARE(reader.read(0, 30000, out.data()), 30000);
     verifySamples(out, 0, 30000, 2);
-    QCOMPARE(reader.read(30000, 10, out.data()), 0);
+    QCOMPARE(reader.read(0, 100000, out.data()), -1);
+    QCOMPARE(reader.read(29999, 2, out.data()), -1);
+    QCOMPARE(reader.read(30000, 10, out.data()), -1);
+    // Past the audio as it was when opened: the end, not a failure.
+    QCOMPARE(reader.read(100000, 10, out.data()), 0);
 }
 
 void TestWaveReader::reopenFiles()
