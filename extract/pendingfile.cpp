@@ -40,9 +40,9 @@ QString folderOf(const QString &path)
     return QFileInfo(path).path();
 }
 
-} // namespace
+PendingFile::Temporary chosenTemporary = PendingFile::Temporary::UnnamedWherePossible;
 
-static PendingFile::Temporary chosenTemporary = PendingFile::Temporary::UnnamedWherePossible;
+} // namespace
 
 PendingFile::Temporary PendingFile::defaultTemporary()
 {
@@ -98,42 +98,50 @@ PendingFile::Commit PendingFile::commit()
     return Commit::Done;
 }
 
-#ifdef Q_OS_UNIX
-
 bool PendingFile::create(const QString &path, bool replace)
 {
     discard();
     finalPath = path;
     replaceTarget = replace;
     keptPermissions = -1;
-    if (!isUsablePath(path))
+    if (!isUsablePath(path) || !nameMayBeTaken())
         return false;
+    const QString folder = folderOf(path);
+    return (kind == Temporary::UnnamedWherePossible && createUnnamed(folder)) || createNamed(folder);
+}
 
-    const QByteArray name = QFile::encodeName(path);
+#ifdef Q_OS_UNIX
+
+bool PendingFile::nameMayBeTaken()
+{
+    const QByteArray name = QFile::encodeName(finalPath);
     struct stat entry;
-    if (::lstat(name.constData(), &entry) == 0) {
-        if (!replace)
-            return false;
-        if (S_ISREG(entry.st_mode)) {
-            // A file its owner made read-only stays as it is.
-            if (::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) != 0)
-                return false;
-            keptPermissions = int(entry.st_mode & 07777);
-        } else if (!S_ISLNK(entry.st_mode)) {
-            return false;
-        }
-    } else if (errno != ENOENT) {
+    if (::lstat(name.constData(), &entry) != 0) {
         // A name too long, a folder that cannot be searched: the name could
         // never be given at the end either.
+        return errno == ENOENT;
+    }
+    if (!replaceTarget)
+        return false;
+    if (S_ISLNK(entry.st_mode))
+        return true;
+    // A file its owner made read-only stays as it is.
+    if (!S_ISREG(entry.st_mode) || ::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) != 0)
+        return false;
+    keptPermissions = int(entry.st_mode & 07777);
+    return true;
+}
+
+// The new file in output; what replaces a file keeps the permissions it had.
+bool PendingFile::adopt(int fd)
+{
+    if (keptPermissions >= 0)
+        ::fchmod(fd, mode_t(keptPermissions));
+    if (!output.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         return false;
     }
-
-    const QString folder = folderOf(path);
-    if (!(kind == Temporary::UnnamedWherePossible && createUnnamed(folder)) && !createNamed(folder))
-        return false;
-    // What replaces a file keeps the permissions it had.
-    if (keptPermissions >= 0)
-        ::fchmod(output.handle(), mode_t(keptPermissions));
+    open = true;
     return true;
 }
 
@@ -144,14 +152,7 @@ bool PendingFile::createUnnamed(const QString &folder)
     if (::access("/proc/self/fd", X_OK) != 0)
         return false;
     const int fd = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return false;
-    if (!output.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return false;
-    }
-    open = true;
-    return true;
+    return fd >= 0 && adopt(fd);
 #else
     Q_UNUSED(folder);
     return false;
@@ -170,13 +171,10 @@ bool PendingFile::createNamed(const QString &folder)
             return false;
         }
         temporary = candidate;
-        if (!output.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
-            ::close(fd);
-            removeTemporary();
-            return false;
-        }
-        open = true;
-        return true;
+        if (adopt(fd))
+            return true;
+        removeTemporary();
+        return false;
     }
     return false;
 }
@@ -243,23 +241,12 @@ const wchar_t *wide(const QString &path)
 
 } // namespace
 
-bool PendingFile::create(const QString &path, bool replace)
+bool PendingFile::nameMayBeTaken()
 {
-    discard();
-    finalPath = path;
-    replaceTarget = replace;
-    keptPermissions = -1;
-    if (!isUsablePath(path))
-        return false;
-
-    const QFileInfo entry(path);
-    if (entry.isSymLink() || entry.exists()) {
-        if (!replace)
-            return false;
-        if (!entry.isSymLink() && !(entry.isFile() && entry.isWritable()))
-            return false;
-    }
-    return createNamed(folderOf(path));
+    const QFileInfo entry(finalPath);
+    if (!entry.isSymLink() && !entry.exists())
+        return true;
+    return replaceTarget && (entry.isSymLink() || (entry.isFile() && entry.isWritable()));
 }
 
 bool PendingFile::createUnnamed(const QString &)

@@ -59,6 +59,10 @@ public:
     QString temporaryPath() const { return temporary; }
 
 private:
+    bool nameMayBeTaken();
+#ifdef Q_OS_UNIX
+    bool adopt(int fd);
+#endif
     bool createUnnamed(const QString &folder);
     bool createNamed(const QString &folder);
     bool giveTemporaryName();
