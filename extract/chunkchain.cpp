@@ -8,7 +8,8 @@
 
 namespace {
 
-// Chunk ids are four printable ASCII characters.
+// What writers use as chunk ids: four printable ASCII characters. Only the
+// look-ahead asks; the walk steps over any id.
 bool isChunkId(const char *id)
 {
     for (int i = 0; i < 4; ++i) {
@@ -32,16 +33,18 @@ ChunkChain::ChunkChain(QIODevice &source, qint64 sourceSize, qint64 riffSize)
 
 bool ChunkChain::next(Chunk &chunk, bool audioSeen)
 {
-    return readHeader(following(chunk, audioSeen), chunk) && chunk.body() < endBound;
+    if (walkHeadersLeft <= 0)
+        return false;
+    return readHeader(following(chunk, audioSeen), chunk, walkHeadersLeft) && chunk.body() < endBound;
 }
 
-bool ChunkChain::readHeader(qint64 position, Chunk &chunk)
+bool ChunkChain::readHeader(qint64 position, Chunk &chunk, int &headersLeft)
 {
     if (headersLeft <= 0 || position < 0 || position > sourceSize - 8 || !source.seek(position))
         return false;
     --headersLeft;
     char header[8];
-    if (source.read(header, 8) != 8 || !isChunkId(header))
+    if (source.read(header, 8) != 8)
         return false;
     chunk.position = position;
     std::memcpy(chunk.id, header, 4);
@@ -68,7 +71,7 @@ ChunkChain::Verdict ChunkChain::judge(qint64 position, bool audioSeen, qint64 ne
     if (position == sourceSize || position == riffEnd)
         return audioSeen ? Verdict::Holds : Verdict::Fails;
     Chunk chunk;
-    if (!readHeader(position, chunk))
+    if (!readHeader(position, chunk, lookAheadHeadersLeft) || !isChunkId(chunk.id))
         return Verdict::Fails;
     const bool inside = chunk.body() < endBound;
     if (inside && chunk.is("data"))

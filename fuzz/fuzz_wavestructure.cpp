@@ -1,14 +1,18 @@
 // Builds a well-formed WAV source from the input and checks that WaveReader
 // opens it where it was written: a "fmt " chunk of 16 bytes or more, a list
-// of chunks with printable ids and odd or even sizes, then "data" last. The
-// pad byte after every odd body is written or left out, per source; its value
-// comes from the input. Bodies come from the input too, so they can be made
-// to look like headers when read one byte on.
+// of chunks with odd or even sizes, "data", then a few more chunks, perhaps
+// ending with a "smpl" chunk whose loop cuts the audio. The ids of the other
+// chunks are printable, or any four bytes, per chunk. The pad byte after every
+// odd body is written or left out, per source; its value comes from the
+// input. Bodies come from the input too, so they can be made to look like
+// headers when read one byte on.
 //
-// A source whose pad bytes were left out may be valid both ways: read with
-// pad bytes its chain of headers may hold as well, and then the padded
-// reading wins. A reference walk of its own (recursive, over the bytes) says
-// where that leads; without such a tie it must lead to the chunks as written.
+// Where a pad byte may be missing, two readings part. A reference walk of its
+// own (recursive, over the bytes) says which one the rule takes and where
+// that leads; the reader must agree with it. Where it takes the chunks as
+// written, the audio must be found where it was written. With printable ids
+// only, it may take another reading only when the pad bytes were left out
+// and the padded reading holds as well.
 
 #include "fuzzcheck.h"
 #include "wavereader.h"
@@ -23,9 +27,12 @@
 
 namespace {
 
-// Sources stay below 4000 bytes: each position is judged at most twice, so
-// the walk's cap on headers read is never what ends it.
+// Sources stay below 4000 bytes: the walk reads fewer than 500 headers, and
+// looking ahead, which judges each position at most twice, fewer than 8000,
+// so neither of the reader's caps on headers is what ends it.
 constexpr int maxSourceBytes = 4000;
+// A "smpl" chunk: its header, the 36-byte fixed part and one loop record.
+constexpr int samplerChunkBytes = 8 + 36 + 24;
 
 class Input
 {
@@ -66,10 +73,20 @@ struct Source
 {
     QByteArray bytes;
     bool padded = false;
+    bool printable = true;  // every id, as written, four printable characters
     qint64 frameSize = 0;
     qint64 dataOffset = 0;
     qint64 frameCount = 0;
 };
+
+bool isPrintable(const QByteArray &id)
+{
+    for (char c : id) {
+        if (uchar(c) < 0x20 || uchar(c) > 0x7e)
+            return false;
+    }
+    return true;
+}
 
 Source build(Input &in)
 {
@@ -96,30 +113,61 @@ Source build(Input &in)
     // At least 5 bytes: a body must start before RIFF size + 4.
     const int frames = 3 + in.byte() % 48;
     const int dataSize = int(frames * source.frameSize + in.byte() % source.frameSize);
-    for (int count = in.byte() % 12; count > 0; --count) {
-        QByteArray id(4, '\0');
-        for (char &c : id)
-            c = char(0x20 + (in.byte() + 63) % 95);  // printable bytes stay as they are
+    // Bytes kept free for what is still to come.
+    int reserved = 9 + dataSize + samplerChunkBytes;
+    // A chunk other than "data" and "smpl"; false when it would not fit.
+    const auto addOther = [&]() {
+        QByteArray id = in.bytes(4);
+        const int word = in.word();
+        // The size's top bit keeps the id's bytes as they are; without it,
+        // they are made printable (printable bytes stay as they are).
+        if (!(word & 0x8000)) {
+            for (char &c : id)
+                c = char(0x20 + (uchar(c) + 63) % 95);
+        }
         if (id == "data" || id == "smpl")
             id[0] = 'x';
-        const int size = in.word() % 2048;
-        if (12 + chunks.size() + 9 + size + 9 + dataSize > maxSourceBytes)
-            break;
+        const int size = (word & 0x7fff) % 2048;
+        if (12 + chunks.size() + 9 + size + reserved > maxSourceBytes)
+            return false;
+        source.printable = source.printable && isPrintable(id);
         add(id, in.bytes(size));
+        return true;
+    };
+    for (int count = in.byte() % 12; count > 0; --count) {
+        if (!addOther())
+            break;
     }
     source.dataOffset = 12 + chunks.size() + 8;
     source.frameCount = dataSize / source.frameSize;
     add("data", in.bytes(dataSize));
+
+    reserved = samplerChunkBytes;
+    const int after = in.byte();
+    for (int count = after % 4; count > 0; --count) {
+        if (!addOther())
+            break;
+    }
+    if (after & 4) {
+        // No loop, one or two; the first may end inside the audio or past it.
+        const int loops = in.byte() % 3;
+        const qint64 end = in.word() % (frames + 8);
+        add("smpl", QByteArray(28, '\0') + le32(quint32(loops)) + le32(0) + le32(0) + le32(0) + le32(0)
+                        + le32(quint32(end)) + le32(0) + le32(0));
+        if (loops > 0)
+            source.frameCount = qMin(end + 1, source.frameCount);
+    }
 
     const quint32 riffSize = streamed ? 0xffffffffu : quint32(4 + chunks.size());
     source.bytes = "RIFF" + le32(riffSize) + "WAVE" + chunks;
     return source;
 }
 
-// The reading rule on plain bytes: at an odd body, the padded position unless
-// only the unpadded one leads on to "data" (or, after it, to the exact end of
-// the source or of the RIFF chunk); the walk stops at a header cut short, an
-// id that is not four printable characters, or a body at or past RIFF size + 4.
+// The reading rule on plain bytes: every chunk is stepped over, whatever its
+// id, until a header cut short or a body at or past RIFF size + 4. At an odd
+// body, the padded position is taken unless only the unpadded one leads on,
+// through ids of four printable characters, to "data" (or, after it, to the
+// exact end of the source or of the RIFF chunk).
 class Reference
 {
 public:
@@ -133,10 +181,6 @@ public:
         if (at < 0 || at + 8 > bytes.size())
             return false;
         id = bytes.mid(at, 4);
-        for (char c : id) {
-            if (uchar(c) < 0x20 || uchar(c) > 0x7e)
-                return false;
-        }
         size = qFromLittleEndian<quint32>(bytes.constData() + at + 4);
         return true;
     }
@@ -152,7 +196,7 @@ public:
         QByteArray id;
         qint64 size = 0;
         bool result = false;
-        if (header(at, id, size)) {
+        if (header(at, id, size) && isPrintable(id)) {
             const bool inside = at + 8 < riffSize + 4;
             const qint64 end = at + 8 + size;
             if (inside && id == "data")
@@ -182,7 +226,7 @@ struct Expected
     bool found = false;
     qint64 dataOffset = 0;
     qint64 frameCount = 0;
-    bool paddedWon = false;  // read with a pad byte where none was written
+    bool misread = false;  // a reading other than the chunks as written
 };
 
 Expected walk(const Source &source)
@@ -195,8 +239,8 @@ Expected walk(const Source &source)
     qint64 size = qFromLittleEndian<quint32>(source.bytes.constData() + 16);
     for (;;) {
         const qint64 next = reference.after(at, size, expected.found);
-        if (!source.padded && next != at + 8 + size)
-            expected.paddedWon = true;
+        if (next != at + 8 + size + (source.padded ? size % 2 : 0))
+            expected.misread = true;
         if (!reference.header(next, id, size) || next + 8 >= reference.riffSize + 4)
             break;
         at = next;
@@ -231,20 +275,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     Input in(data, size);
     const Source source = build(in);
     const Expected expected = walk(source);
-    // A source read as it was written, pad bytes and all, unless the padded
-    // reading of one without them holds as well.
-    FUZZ_CHECK(expected.found);
-    if (!expected.paddedWon) {
+    if (!expected.misread) {
+        FUZZ_CHECK(expected.found);
         FUZZ_CHECK(expected.dataOffset == source.dataOffset);
         FUZZ_CHECK(expected.frameCount == source.frameCount);
+    }
+    if (source.printable) {
+        FUZZ_CHECK(!expected.misread || !source.padded);
+        FUZZ_CHECK(expected.found);
     }
 
     QByteArray bytes = source.bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     WaveReader reader;
-    FUZZ_CHECK(reader.open(&buffer) == 1);
-    FUZZ_CHECK(reader.dataOffset == expected.dataOffset);
-    FUZZ_CHECK(reader.frameCount == expected.frameCount);
+    FUZZ_CHECK(reader.open(&buffer) == (expected.found ? 1 : -2));
+    if (expected.found) {
+        FUZZ_CHECK(reader.dataOffset == expected.dataOffset);
+        FUZZ_CHECK(reader.frameCount == expected.frameCount);
+    }
     return 0;
 }

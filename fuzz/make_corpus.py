@@ -101,6 +101,10 @@ def wav_seeds():
     seeds["chunk_before_fmt"] = riff(chunk(b"JUNK", bytes(28)) + fmt() + chunk(b"data", pcm(8)))
     seeds["not_riff"] = b"RIFX" + riff(fmt() + chunk(b"data", pcm(4)))[4:]
     seeds["empty_data"] = riff(fmt() + chunk(b"data", b""))
+    seeds["zero_id_before_data"] = riff(fmt() + bytes(8) + chunk(b"data", pcm(16)))
+    seeds["unprintable_id_before_data"] = riff(fmt() + chunk(b"\xa9nam", b"Title") + chunk(b"data", pcm(16)))
+    seeds["unprintable_between_data_and_smpl"] = riff(fmt() + chunk(b"data", pcm(40)) + chunk(b"\xa9nam", b"Titles")
+                                                      + smpl([(4, 19)]))
     return seeds
 
 
@@ -108,12 +112,15 @@ def wav_seeds():
 
 
 def structure(chunks=(), padded=True, channels=2, bits=16, streamed=False, rate=44100,
-              fmt_extra=b"", frames=16, partial=0, pad=0, data=None):
+              fmt_extra=b"", frames=16, partial=0, pad=0, data=None, after=(), sampler=None):
     """The input from which fuzz_wavestructure builds a source with these
-    chunks (id, body) between "fmt " and "data", read in the order it reads:
-    flags, rate, "fmt " size and extension, frames, partial frame, chunk
-    count, each chunk (id, size, body), then the audio; a pad byte follows
-    every odd body when padded."""
+    chunks (id, body) between "fmt " and "data", and the chunks after it,
+    ending with a "smpl" chunk when sampler is (loops, end frame); read in
+    the order it reads: flags, rate, "fmt " size and extension, frames,
+    partial frame, chunk count, each chunk (id, size, body), the audio, then
+    what comes after it; a pad byte follows every odd body when padded. An
+    id that is not four printable characters is marked in its size's top
+    bit, which keeps it as it is."""
     flags = (1 if padded else 0) | (2 if streamed else 0) | (4 if bits == 24 else 0)
     flags |= ((channels - 1) % 6) << 3
     out = bytearray([flags]) + struct.pack("<H", (rate - 1) & 0xFFFF)
@@ -123,16 +130,27 @@ def structure(chunks=(), padded=True, channels=2, bits=16, streamed=False, rate=
         if padded and len(content) % 2:
             out.append(pad)
 
+    def other(ident, content):
+        raw = 0x8000 if any(c < 0x20 or c > 0x7E for c in ident) else 0
+        out.extend(ident + struct.pack("<H", len(content) | raw))
+        body(content)
+
     out.append(len(fmt_extra))
     body(fmt_extra)
     frame_size = channels * bits // 8
     out += bytes([frames - 3, partial, len(chunks)])
     for ident, content in chunks:
-        out += ident + struct.pack("<H", len(content))
-        body(content)
+        other(ident, content)
     audio = pcm(frames, channels, bits) + bytes(partial) if data is None else data
     assert len(audio) == frames * frame_size + partial
     body(audio)
+    if after or sampler:
+        out.append(len(after) | (4 if sampler else 0))
+        for ident, content in after:
+            other(ident, content)
+        if sampler:
+            loops, end = sampler
+            out += bytes([loops]) + struct.pack("<H", end)
     return bytes(out)
 
 
@@ -155,6 +173,12 @@ def structure_seeds():
         "odd_data_unpadded": structure(channels=1, bits=24, frames=3, padded=False),
         "partial_frame_padded": structure(partial=1),
         "streamed_riff_size": structure([(b"JUNK", bytes(7))], streamed=True, padded=False),
+        "zero_id_before_data": structure([(bytes(4), b"")]),
+        "unprintable_id_unpadded": structure([(b"\xa9nam", b"Title"), (b"LIST", b"INFO")], padded=False),
+        "unprintable_between_data_and_smpl": structure(frames=20, after=[(b"\xa9nam", b"Titles")],
+                                                       sampler=(1, 9)),
+        "odd_data_unpadded_then_smpl": structure(channels=1, bits=24, frames=9, padded=False,
+                                                 after=[(b"id3 ", b"ID3")], sampler=(2, 4)),
     }
 
 
