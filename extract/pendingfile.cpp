@@ -63,10 +63,7 @@ PendingFile::~PendingFile()
 
 bool PendingFile::discard()
 {
-    if (open) {
-        output.close();
-        open = false;
-    }
+    output.close();
     return removeTemporary();
 }
 
@@ -82,14 +79,13 @@ bool PendingFile::removeTemporary()
 
 PendingFile::Commit PendingFile::commit()
 {
-    if (!open)
+    if (!output.isOpen())
         return Commit::NotMoved;
     if (temporary.isEmpty() && !giveTemporaryName())
         return Commit::NotMoved;
     // Closed before it gets its name: a write the system reports only now
     // must not leave a damaged file there.
     output.close();
-    open = false;
     if (output.error() != QFileDevice::NoError)
         return Commit::WriteFailed;
     if (!moveIntoPlace())
@@ -141,7 +137,6 @@ bool PendingFile::adopt(int fd)
         ::close(fd);
         return false;
     }
-    open = true;
     return true;
 }
 
@@ -261,7 +256,6 @@ bool PendingFile::createNamed(const QString &folder)
         output.setFileName(candidate);
         if (output.open(QIODevice::WriteOnly | QIODevice::Unbuffered | QIODevice::NewOnly)) {
             temporary = candidate;
-            open = true;
             ::SetFileAttributesW(wide(QDir::toNativeSeparators(candidate)), FILE_ATTRIBUTE_HIDDEN);
             return true;
         }

@@ -14,8 +14,9 @@
 // A symbolic link at the name is replaced, never written through, and only
 // at commit(). A folder, a pipe, a device or a socket at the name is never
 // replaced, nor a regular file this process may not write (as an open for
-// writing would refuse it). Nothing is synced to disk: moving the finished
-// file into place is what keeps a half-written one from bearing the name.
+// writing would refuse it). Nothing is synced to disk, as copying tools do
+// not: after a power cut soon after commit() the file system may show the
+// file shorter than written, as it would any fresh copy.
 class PendingFile
 {
 public:
@@ -74,6 +75,5 @@ private:
     QString finalPath;
     QString temporary;       // empty while the file has no name
     bool replaceTarget = false;
-    bool open = false;
     int keptPermissions = -1; // of a regular file being replaced
 };

@@ -62,10 +62,16 @@ int WaveReader::open(const QString &path)
     // comes from the file as it is now.
     if (!openReadableFile(file, path, QIODevice::ReadOnly | QIODevice::Unbuffered))
         return -1;
+    openedStamp = stampOf(file);
     const int result = attach(&file);
     if (result != 1)
         file.close();
     return result;
+}
+
+bool WaveReader::changedSinceOpen() const
+{
+    return source == &file && stampOf(file) != openedStamp;
 }
 
 int WaveReader::open(QIODevice *device)
@@ -91,6 +97,7 @@ int WaveReader::attach(QIODevice *device)
 
 void WaveReader::reset()
 {
+    openedStamp = FileStamp();
     source = nullptr;
     sourceSize = 0;
     dataOffset = 0;

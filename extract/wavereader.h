@@ -1,5 +1,7 @@
 #pragma once
 
+#include "filestamp.h"
+
 #include <QFile>
 #include <QtGlobal>
 
@@ -58,6 +60,11 @@ public:
     // then holds nothing usable. Reads go in steps of readBufferSize bytes.
     int read(qint64 frame, int count, qint16 *out);
 
+    // Whether the file opened by path has been replaced, cut, grown or
+    // rewritten since; false for a device.
+    bool changedSinceOpen() const;
+
+    FileStamp openedStamp;   // the file opened by path, as it was then
     qint64 dataOffset = 0;   // byte offset of the "data" chunk's body
     int sampleRate = 0;
     int channels = 0;

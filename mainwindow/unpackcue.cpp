@@ -67,6 +67,6 @@ int WMain::unpackCue(const QString &fname, bool checkOnly)
     }
     if (!checkOnly)
         return writeTracks(fname, sheet, wav);
-    runSources.append(sheet.wavPath);
+    runSources.insert(sheet.wavPath, wav.openedStamp);
     return checkTrackPaths(fname, sheet, wav);
 }

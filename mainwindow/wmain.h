@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QHash>
 #include <QMainWindow>
 #include <QSet>
 #include <QStringList>
 
+#include "filestamp.h"
 #include "ui_wmain.h"
 
 struct CueSheet;
@@ -55,9 +57,10 @@ protected:
     bool stopRequested = false;
 
 private:
-    // The WAV sources that the current run's checking pass opened: no track
-    // of the run may be written over any of them.
-    QStringList runSources;
+    // The WAV sources that the current run's checking pass opened, as they
+    // were then: no track of the run may be written over any of them, and
+    // one that changed before its tracks are written fails its sheet.
+    QHash<QString, FileStamp> runSources;
     // The track files of the current run: the paths the checking pass
     // planned, and those written. No two tracks of a run share a file.
     QSet<QString> runTrackPaths;

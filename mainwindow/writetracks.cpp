@@ -26,6 +26,13 @@ int WMain::writeTracks(const QString &fname, CueSheet &sheet, WaveReader &wav)
     const QString prefix = logPrefix(fname);
     const auto fail = [&](const QString &line) { return sheetFailed(fname, {line}); };
     const auto native = [](const QString &path) { return QDir::toNativeSeparators(path); };
+    const QString readError = prefix + tr("Error reading %1 (was it changed during extraction?)")
+                                           .arg(native(sheet.wavPath));
+
+    // The tracks are cut where the checking pass saw the audio: a source
+    // cut, replaced or rewritten since would give other tracks.
+    if (runSources.value(sheet.wavPath, wav.openedStamp) != wav.openedStamp)
+        return fail(readError);
 
     QString folder = destPath->text() + QLatin1Char('/');
     const FolderLayout layout = sheetFolders(sheet);
@@ -56,7 +63,7 @@ int WMain::writeTracks(const QString &fname, CueSheet &sheet, WaveReader &wav)
     // otherwise): a track over this sheet's source would destroy the audio
     // it is about to read, over another sheet's source an image of the run,
     // over a track of the run a track already written.
-    const auto sameAsAny = [](const QString &path, const QStringList &files) {
+    const auto sameAsAny = [](const QString &path, const QList<QString> &files) {
         for (const QString &file : files) {
             if (fileidentity::sameFile(path, file))
                 return true;
@@ -80,20 +87,23 @@ int WMain::writeTracks(const QString &fname, CueSheet &sheet, WaveReader &wav)
             return fail(prefix + tr("Cannot write file %1").arg(shownPath));
 
         // A link to nothing counts as existing: a file written there would
-        // appear wherever it points.
+        // appear wherever it points. A file this run put there a moment ago
+        // is not one the user had: a track with audio fails instead of
+        // skipping or replacing it, one without audio leaves it alone.
+        const TrackSpan span = trackSpan(sheet, i, wav.sampleRate, wav.frameCount);
         const QFileInfo existing(trackPath);
         if (existing.exists() || existing.isSymLink()) {
-            // Not a file the user had: this run put it there a moment ago.
-            if (sameAsAny(trackPath, runWritten))
-                return fail(twoTracksLine(fname, trackPath));
-            if (!cbOverwrite->isChecked()) {
+            if (sameAsAny(trackPath, runWritten)) {
+                if (span.frameCount > 0)
+                    return fail(twoTracksLine(fname, trackPath));
+            } else if (!cbOverwrite->isChecked()) {
                 lognormal(prefix + tr("Skipping existing file %1").arg(shownPath));
                 continue;
+            } else {
+                lognormal(prefix + tr("Overwriting existing file %1").arg(shownPath));
             }
-            lognormal(prefix + tr("Overwriting existing file %1").arg(shownPath));
         }
 
-        const TrackSpan span = trackSpan(sheet, i, wav.sampleRate, wav.frameCount);
         if (span.frameCount <= 0) {
             lognormal(prefix + tr("Warning in file %1").arg(shownPath));
             lognormal(prefix + tr("No track data, size=%1").arg(span.frameCount));
@@ -107,8 +117,7 @@ int WMain::writeTracks(const QString &fname, CueSheet &sheet, WaveReader &wav)
         // file there that looks like a track, and an old file is replaced
         // only by a whole new one.
         PendingFile track;
-        if (sameAsAny(trackPath, runSources + QStringList(sheet.wavPath))
-            || !track.create(trackPath, cbOverwrite->isChecked()))
+        if (sameAsAny(trackPath, runSources.keys()) || !track.create(trackPath, cbOverwrite->isChecked()))
             return fail(prefix + tr("Cannot write file %1").arg(shownPath));
         QFile &file = track.file();
 
@@ -150,8 +159,7 @@ int WMain::writeTracks(const QString &fname, CueSheet &sheet, WaveReader &wav)
             return writeFailed();
         case trackcopy::CopyEnd::SourceFailed:
             discard();
-            return fail(prefix + tr("Error reading %1 (was it changed during extraction?)")
-                                     .arg(native(sheet.wavPath)));
+            return fail(readError);
         case trackcopy::CopyEnd::SourceEnded:
             lognormal(prefix
                       + tr("Track ends early: the audio holds only %1 of %2 frames")
@@ -169,6 +177,12 @@ int WMain::writeTracks(const QString &fname, CueSheet &sheet, WaveReader &wav)
             || file.write(header.data(), wavheader::headerBytes) != wavheader::headerBytes
             || !file.seek(endPos))
             return writeFailed();
+        // Rewritten in place while it was read, the source gave a mix of
+        // old and new audio.
+        if (wav.changedSinceOpen()) {
+            discard();
+            return fail(readError);
+        }
         switch (track.commit()) {
         case PendingFile::Commit::Done:
             runWritten.append(trackPath);

@@ -130,12 +130,11 @@ void TestKilledRun::killedMidTrack()
     QStringList left = tree(dest);
     QVERIFY(left.removeOne(QStringLiteral("01.wav")));
     QVERIFY(readFile(dest + "/01.wav") == trackFile(2, 44100, 0, 588));
-    if (!named && openfiles::makesUnnamedFiles(dest))
-        QVERIFY2(left.isEmpty(), qPrintable(left.join(' ')));
+    const bool unnamed = !named && openfiles::makesUnnamedFiles(dest);
+    QCOMPARE(left.size(), unnamed ? 0 : 1);
     for (const QString &entry : std::as_const(left))
         QVERIFY2(entry.startsWith(QLatin1String(".dravent-")) && entry.endsWith(QLatin1String(".tmp")),
                  qPrintable(entry));
-    QCOMPARE(left.size(), named ? 1 : left.size());
 
     // Again, skipping existing files.
     WMain window;

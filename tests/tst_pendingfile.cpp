@@ -209,6 +209,10 @@ void TestPendingFile::refusedAtName()
         AsNobody nobody;
         if (!nobody.active)
             QSKIP("running as root without a user \"nobody\"; permission bits would not stop root");
+        PendingFile probe(Kind::Named);
+        if (!probe.create(folder + QStringLiteral("/probe.wav"), false))
+            QSKIP("nobody cannot reach the temporary folder here");
+        QVERIFY(probe.discard());
         QVERIFY(!pending.create(path, replace));
 #endif
     } else {
@@ -320,6 +324,8 @@ void TestPendingFile::undeletableTemporary()
     AsNobody nobody;
     if (!nobody.active)
         QSKIP("running as root without a user \"nobody\"; permission bits would not stop root");
+    if (!folderTakesNewFiles(folder))
+        QSKIP("nobody cannot reach the temporary folder here");
     const QByteArray folderName = QFile::encodeName(folder);
 
     PendingFile pending(Kind::Named);

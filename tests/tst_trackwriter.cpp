@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -76,6 +77,14 @@ private:
     void (*oldHandler)(int) = SIG_DFL;
 };
 #endif
+
+const QDateTime longAgo = QDateTime(QDate(2001, 9, 9), QTime(1, 46, 40), Qt::UTC);
+
+bool setModified(const QString &path, const QDateTime &when)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.setFileTime(when, QFileDevice::FileModificationTime);
+}
 
 // --- The window -------------------------------------------------------------
 
@@ -201,8 +210,9 @@ private slots:
     void folderFailures();
     void cannotOpenTrack();
     void positionsPastTheEnd();
-    void sourceCutDuringCopy_data();
-    void sourceCutDuringCopy();
+    void sourceChangedDuringCopy_data();
+    void sourceChangedDuringCopy();
+    void sourceCutBeforeItsTurn();
     void sourceNeverOverwritten_data();
     void sourceNeverOverwritten();
     void stopAtCheckPoints_data();
@@ -522,6 +532,18 @@ void TestTrackWriter::namesUsedOnce_data()
                          "[normal] <src>/disc1.cue: Extraction successful",
                          "[normal] Extraction completed ----------------" })
         << QStringList({ "Disc.wav=588,1764" }) << QString();
+    QTest::newRow("a track without audio named as one written before")
+        << QList<QStringList>({ { "PERFORMER \"Band\"", "TITLE \"Disc\"", "TRACK 01 AUDIO",
+                                  "TITLE \"Song\"", "INDEX 01 00:00:00", "TRACK 02 AUDIO",
+                                  "TITLE \"Song?\"", "INDEX 01 00:00:01", "TRACK 03 AUDIO",
+                                  "TITLE \"Other\"", "INDEX 00 00:00:01", "INDEX 01 00:00:02" } })
+        << "%3" << false << false << QString()
+        << QStringList({ "[normal] disc1: Warning in file <dest>/Song.wav",
+                         "[normal] disc1: No track data, size=0",
+                         "[normal] disc1: Writing <dest>/Other.wav...",
+                         "[normal] <src>/disc1.cue: Extraction successful",
+                         "[normal] Extraction completed ----------------" })
+        << QStringList({ "Song.wav=0,588", "Other.wav=1176,1764" }) << QString();
     // A value's own "%n" is text, not a placeholder.
     QTest::newRow("values holding placeholders")
         << QList<QStringList>({ { "PERFORMER \"Band\"", "TITLE \"Disc\"", "TRACK 01 AUDIO",
@@ -719,24 +741,28 @@ void TestTrackWriter::positionsPastTheEnd()
     QCOMPARE(log.last(), QStringLiteral("[normal] Extraction completed ----------------"));
 }
 
-void TestTrackWriter::sourceCutDuringCopy_data()
+void TestTrackWriter::sourceChangedDuringCopy_data()
 {
     QTest::addColumn<bool>("named");        // hidden temporary files
-    QTest::addColumn<qint64>("keptFrames"); // what the cut leaves of the source
+    QTest::addColumn<QString>("change");    // "cut N": N frames left; "rewrite": same size, other audio
 
-    QTest::newRow("cut inside the track's second block") << false << qint64(588 + 2097152 + 10);
-    QTest::newRow("cut to the header, hidden temporary file") << true << qint64(0);
+    QTest::newRow("cut inside the track's second block") << false << "cut " + QString::number(588 + 2097152 + 10);
+    QTest::newRow("cut to the header, hidden temporary file") << true << "cut 0";
+    QTest::newRow("rewritten in place") << false << "rewrite";
 }
 
-// Another program cuts the image while a track is copied: that is no end of
-// the audio but a failed sheet, and the unfinished track leaves nothing.
-void TestTrackWriter::sourceCutDuringCopy()
+// Another program cuts or rewrites the image while a track is copied: that
+// is no end of the audio but a failed sheet, and the unfinished track leaves
+// nothing.
+void TestTrackWriter::sourceChangedDuringCopy()
 {
     QFETCH(bool, named);
-    QFETCH(qint64, keptFrames);
+    QFETCH(QString, change);
 
     const QString source = src + "/disc.wav";
     QVERIFY(writeFile(source, wavSource(2, 44100, 16, 588 + 2097152 + 100)));
+    // Written long ago, so that a rewrite now shows in its time of change.
+    QVERIFY(setModified(source, longAgo));
     NamedTemporaries temporaries(named);
     WriterWindow window;
     const QString cue = namedSheet("disc", { "FILE \"disc.wav\" WAVE", "TRACK 01 AUDIO",
@@ -746,14 +772,22 @@ void TestTrackWriter::sourceCutDuringCopy()
     window.pendingFolder = dest;
     window.startedAfter = dest + "/01.wav";
     window.pendingName = dest + "/02.wav";
-    bool cut = false;
+    bool changed = false;
     window.eachTurn = [&] {
-        if (!cut && window.pendingSize() > 44)
-            cut = QFile::resize(source, 44 + keptFrames * 4);
+        if (changed || window.pendingSize() <= 44)
+            return;
+        if (change.startsWith("cut")) {
+            changed = QFile::resize(source, 44 + change.section(' ', 1).toLongLong() * 4);
+        } else {
+            QFile file(source);
+            const QByteArray other(4 * 1000, '\x11');
+            changed = file.open(QIODevice::ReadWrite) && file.seek(44 + 4 * 1000)
+                && file.write(other) == other.size();
+        }
     };
 
     const QList<MessageBoxCloser::Box> boxes = run(window);
-    QVERIFY(cut);
+    QVERIFY(changed);
     const QStringList log = logLines(window);
     QCOMPARE(log.mid(log.size() - 3),
              QStringList({ "[normal] disc: Writing " + QDir::toNativeSeparators(dest + "/02.wav") + "...",
@@ -766,6 +800,39 @@ void TestTrackWriter::sourceCutDuringCopy()
     QVERIFY(!window.nameSeen);
     QCOMPARE(tree(dest), QStringList({ "01.wav" }));
     QVERIFY(readFile(dest + "/01.wav") == trackFile(2, 44100, 0, 588));
+}
+
+// Cut after the checking pass, before its sheet's turn: its tracks would be
+// cut from other audio than was checked, so none is written.
+void TestTrackWriter::sourceCutBeforeItsTurn()
+{
+    QVERIFY(writeFile(src + "/a.wav", wavSource(2, 44100, 16, 1000)));
+    const QString second = src + "/b.wav";
+    QVERIFY(writeFile(second, wavSource(2, 44100, 16, 3 * 588)));
+    const QStringList tracks = { "TRACK 01 AUDIO", "INDEX 01 00:00:00", "TRACK 02 AUDIO",
+                                 "INDEX 01 00:00:01", "TRACK 03 AUDIO", "INDEX 01 00:00:02" };
+    const QString a = namedSheet("a", QStringList({ "FILE \"a.wav\" WAVE" }) + tracks.mid(0, 2));
+    const QString b = sheet("b", QStringList({ "PERFORMER \"B\"", "TITLE \"B\"", "FILE \"b.wav\" WAVE" })
+                                     + tracks);
+    WriterWindow window;
+    RunOptions options;
+    options.format = QStringLiteral("%4 %1");
+    prepare(window, options, { a, b });
+    window.atLineText = "a: Writing " + QDir::toNativeSeparators(dest + "/Disc 01.wav") + "...";
+    bool cut = false;
+    window.atLine = [&] { cut = QFile::resize(second, 44 + 700 * 4); };
+
+    const QList<MessageBoxCloser::Box> boxes = run(window);
+    QVERIFY(cut);
+    const QStringList log = logLines(window);
+    QCOMPARE(log.mid(log.size() - 3),
+             QStringList({ "[normal] Extracting tracks from " + QDir::toNativeSeparators(b),
+                           "[error] b: Error reading " + QDir::toNativeSeparators(second)
+                               + " (was it changed during extraction?)",
+                           "[error] Extraction failed ----------------" }));
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(tree(dest), QStringList({ "Disc 01.wav" }));
+    QCOMPARE(windowlists::cueListTexts(window), QStringList({ QDir::toNativeSeparators(b) }));
 }
 
 void TestTrackWriter::sourceNeverOverwritten_data()
@@ -1061,6 +1128,8 @@ void TestTrackWriter::undeletableIncompleteFile()
         if (!nobody.active)
             QSKIP("running as root without a user \"nobody\" to write as; permission bits "
                   "would not stop root");
+        if (!folderTakesNewFiles(dest))
+            QSKIP("nobody cannot reach the temporary folder here");
         QVERIFY(mode(dest, 0555));
         const bool bitsIgnored = folderTakesNewFiles(dest);
         QVERIFY(mode(dest, 0755));
