@@ -3,6 +3,7 @@
 #include "cachedscrollbar.h"
 
 #include <QAccessible>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QPaintEvent>
 #include <QPainter>
@@ -173,6 +174,11 @@ void LogListWidget::updateGeometries()
     horizontal->setPageStep(area.width());
     horizontal->setRange(0, qMax(0, size.width() - area.width()));
     QAbstractItemView::updateGeometries();
+    // The bars are shown or hidden now, as QListView does it, not when the
+    // toolkit's queued call comes: a row scrolled to next must be placed in
+    // the viewport that the bars leave.
+    QEvent layout(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(this, &layout);
 }
 
 void LogListWidget::scrollContentsBy(int dx, int dy)

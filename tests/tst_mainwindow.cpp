@@ -73,6 +73,21 @@ void whenModalShown(const std::function<void(QWidget *)> &action, int triesLeft 
     });
 }
 
+// A line far wider than the log, as a run writes them.
+const QString wideLine = QStringLiteral("Writing /music/").repeated(20);
+
+// Whether a row of the log is shown whole: from its top to its bottom inside
+// the viewport, and so clear of the horizontal bar.
+bool showsRowWhole(const LogListWidget *log, int row)
+{
+    const QRect rect = log->visualItemRect(log->item(row)).translated(log->viewport()->pos());
+    const QRect viewport = log->viewport()->geometry();
+    if (rect.top() < viewport.top() || rect.bottom() > viewport.bottom())
+        return false;
+    const QScrollBar *bar = log->horizontalScrollBar();
+    return !bar->isVisible() || rect.bottom() < bar->mapTo(log, QPoint(0, 0)).y();
+}
+
 } // namespace
 
 // Stands in for the web browser.
@@ -796,33 +811,45 @@ void TestMainWindow::logLineAppended()
 
 void TestMainWindow::logShowsNewestLine_data()
 {
-    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("older");
+    QTest::addColumn<QString>("newer");
+    QTest::addColumn<bool>("scrolledUp");
 
-    QTest::newRow("short lines") << QStringLiteral("line");
-    QTest::newRow("lines wider than the log") << QStringLiteral("Writing /music/").repeated(20);
+    QTest::newRow("short lines") << QStringLiteral("line") << QStringLiteral("newer") << true;
+    QTest::newRow("lines wider than the log") << wideLine << wideLine << true;
+    // The horizontal bar comes with the line and takes the bottom of the log.
+    QTest::newRow("the first wide line in a full log") << QStringLiteral("line") << wideLine << false;
+    QTest::newRow("the first wide line, scrolled up") << QStringLiteral("line") << wideLine << true;
+    QTest::newRow("lines of two lines")
+            << QStringLiteral("line") << QStringLiteral("Writing /music/Side A\nSide B.wav") << false;
 }
 
-// Also when the user had scrolled up to older lines.
+// After every line, also when the user had scrolled up to older lines.
 void TestMainWindow::logShowsNewestLine()
 {
-    QFETCH(QString, line);
+    QFETCH(QString, older);
+    QFETCH(QString, newer);
+    QFETCH(bool, scrolledUp);
     WMain window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     LogListWidget *log = window.loglist;
-    for (int i = 0; i < 100; ++i)
-        window.lognormal(line + QString::number(i));
-    QCOMPARE(log->verticalScrollBar()->value(), log->verticalScrollBar()->maximum());
-    log->scrollToTop();
-    QVERIFY(!log->viewport()->rect().intersects(log->visualItemRect(log->item(99))));
+    for (int i = 0; i < 30; ++i) {
+        window.lognormal(older + QString::number(i));
+        QVERIFY2(showsRowWhole(log, i), qPrintable(QString::number(i)));
+    }
+    if (scrolledUp) {
+        log->scrollToTop();
+        QVERIFY(!log->viewport()->rect().intersects(log->visualItemRect(log->item(29))));
+    }
 
-    window.logerror("newest");
-
-    QCOMPARE(log->count(), 101);
-    QCOMPARE(log->verticalScrollBar()->value(), log->verticalScrollBar()->maximum());
-    const QRect newest = log->visualItemRect(log->item(100));
-    QVERIFY(log->viewport()->rect().contains(newest.topLeft()));
-    QVERIFY(newest.bottom() <= log->viewport()->rect().bottom());
+    for (int i = 30; i < 35; ++i) {
+        window.logerror(newer + QString::number(i));
+        QCOMPARE(windowlists::logLines(window).constLast(),
+                 QStringLiteral("[error] ") + newer + QString::number(i));
+        QVERIFY2(showsRowWhole(log, i), qPrintable(QString::number(i)));
+    }
+    QCOMPARE(log->count(), 35);
 }
 
 void TestMainWindow::logLineReadableInFull_data()
