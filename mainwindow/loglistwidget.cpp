@@ -181,16 +181,21 @@ void LogListWidget::updateGeometries()
     QCoreApplication::sendEvent(this, &layout);
 }
 
+// The vertical bar counts rows, the horizontal one runs the other way right
+// to left.
 void LogListWidget::scrollContentsBy(int dx, int dy)
 {
     dy *= rowSize.height();
+    if (isRightToLeft())
+        dx = -dx;
     scrollDirtyRegion(dx, dy);
     viewport()->scroll(dx, dy);
 }
 
 int LogListWidget::horizontalOffset() const
 {
-    return horizontalScrollBar()->value();
+    const QScrollBar *horizontal = horizontalScrollBar();
+    return isRightToLeft() ? horizontal->maximum() - horizontal->value() : horizontal->value();
 }
 
 int LogListWidget::verticalOffset() const

@@ -8,7 +8,8 @@
 // the style changes). QListView lays out every row again
 // whenever one is added; this list works out where a row stands from its
 // number, so adding a line costs the same however long the log is. Like
-// QListView it scrolls up and down by whole rows.
+// QListView it scrolls up and down by whole rows, and in a right-to-left
+// layout its lines and its horizontal bar start from the right.
 class LogListWidget : public QListWidget
 {
     Q_OBJECT

@@ -3,6 +3,7 @@
 #include "iconsources.h"
 #include "paintedtexts.h"
 #include "scratchsettings.h"
+#include "screenpicture.h"
 #include "windowlists.h"
 #include "wmain.h"
 
@@ -88,6 +89,18 @@ bool showsRowWhole(const LogListWidget *log, int row)
     return !bar->isVisible() || rect.bottom() < bar->mapTo(log, QPoint(0, 0)).y();
 }
 
+// Widgets built while it lives are laid out in the direction given, as the
+// toolkit's -reverse option does for right to left.
+class LayoutDirectionFor
+{
+public:
+    explicit LayoutDirectionFor(Qt::LayoutDirection direction)
+    {
+        QGuiApplication::setLayoutDirection(direction);
+    }
+    ~LayoutDirectionFor() { QGuiApplication::setLayoutDirection(Qt::LeftToRight); }
+};
+
 } // namespace
 
 // Stands in for the web browser.
@@ -146,6 +159,8 @@ private slots:
     void logShowsNewestLine();
     void logLineReadableInFull_data();
     void logLineReadableInFull();
+    void logFollowsHorizontalBar_data();
+    void logFollowsHorizontalBar();
     void clearEmptiesLog();
     void clearedLogForgetsLongLines();
     void logRowsFollowFont();
@@ -893,6 +908,48 @@ void TestMainWindow::logLineReadableInFull()
     QVERIFY(log->visualItemRect(item).left() + longWidth <= log->viewport()->width());
     const QStringList painted = paintedtexts::paintedTexts(log->viewport());
     QVERIFY2(painted.contains(longLine), qPrintable(painted.join('\n')));
+}
+
+void TestMainWindow::logFollowsHorizontalBar_data()
+{
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+
+    QTest::newRow("left to right") << Qt::LeftToRight;
+    QTest::newRow("right to left") << Qt::RightToLeft;
+}
+
+// The lines begin where the direction begins and scroll the way the bar's
+// slider does not, so that the bar at its start shows how the lines begin.
+void TestMainWindow::logFollowsHorizontalBar()
+{
+    QFETCH(Qt::LayoutDirection, direction);
+    LayoutDirectionFor layout(direction);
+    WMain window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    LogListWidget *log = window.loglist;
+    QCOMPARE(log->layoutDirection(), direction);
+    window.lognormal("short");
+    window.lognormal(wideLine);
+    const auto shortRow = [log] { return log->visualItemRect(log->item(0)); };
+    const QRect viewport = log->viewport()->rect();
+    const bool reversed = direction == Qt::RightToLeft;
+    QScrollBar *bar = log->horizontalScrollBar();
+    QVERIFY(bar->isVisible());
+
+    QCOMPARE(bar->value(), bar->minimum());
+    QCOMPARE(reversed ? shortRow().right() : shortRow().left(),
+             reversed ? viewport.right() : viewport.left());
+
+    const int before = shortRow().left();
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    QVERIFY(bar->value() > bar->minimum());
+    QCOMPARE(shortRow().left() - before, reversed ? bar->value() : -bar->value());
+    QVERIFY(screenpicture::showsFreshPicture(log->viewport()));
+
+    bar->setValue(bar->maximum());
+    QCOMPARE(reversed ? shortRow().left() : shortRow().right(),
+             reversed ? viewport.left() : viewport.right());
 }
 
 void TestMainWindow::clearEmptiesLog()
