@@ -159,8 +159,11 @@ private slots:
     void logShowsNewestLine();
     void logLineReadableInFull_data();
     void logLineReadableInFull();
+    void logRowsAsTallAsTheirLines();
     void logFollowsHorizontalBar_data();
     void logFollowsHorizontalBar();
+    void logPageKeys_data();
+    void logPageKeys();
     void clearEmptiesLog();
     void clearedLogForgetsLongLines();
     void logRowsFollowFont();
@@ -910,6 +913,36 @@ void TestMainWindow::logLineReadableInFull()
     QVERIFY2(painted.contains(longLine), qPrintable(painted.join('\n')));
 }
 
+// A line holding a line break (a path may hold one) is shown in full, in a
+// row of its own height; the rows around it keep the height of one line.
+void TestMainWindow::logRowsAsTallAsTheirLines()
+{
+    WMain window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    LogListWidget *log = window.loglist;
+    window.lognormal("Extraction started");
+    const int oneLine = log->visualItemRect(log->item(0)).height();
+    const QString broken = QStringLiteral("Writing /music/Side A\nSide B/01 Intro.wav...");
+    window.logerror(broken);
+    window.lognormal("Extraction completed");
+
+    QCOMPARE(windowlists::logLines(window),
+             (QStringList{"[normal] Extraction started", "[error] " + broken,
+                          "[normal] Extraction completed"}));
+    const QRect first = log->visualItemRect(log->item(0));
+    const QRect second = log->visualItemRect(log->item(1));
+    const QRect third = log->visualItemRect(log->item(2));
+    QCOMPARE(first.height(), oneLine);
+    QCOMPARE(third.height(), oneLine);
+    QVERIFY(second.height() >= 2 * QFontMetrics(log->font()).height());
+    QCOMPARE(second.top(), first.bottom() + 1);
+    QCOMPARE(third.top(), second.bottom() + 1);
+    const QStringList painted = paintedtexts::paintedTexts(log->viewport());
+    QVERIFY2(painted.contains("Writing /music/Side A") && painted.contains("Side B/01 Intro.wav..."),
+             qPrintable(painted.join('\n')));
+}
+
 void TestMainWindow::logFollowsHorizontalBar_data()
 {
     QTest::addColumn<Qt::LayoutDirection>("direction");
@@ -950,6 +983,58 @@ void TestMainWindow::logFollowsHorizontalBar()
     bar->setValue(bar->maximum());
     QCOMPARE(reversed ? shortRow().left() : shortRow().right(),
              reversed ? viewport.left() : viewport.right());
+}
+
+void TestMainWindow::logPageKeys_data()
+{
+    QTest::addColumn<QString>("tallLine");
+
+    QTest::newRow("rows of one line") << QString();
+    QTest::newRow("some rows of three lines") << QStringLiteral("one\ntwo\nthree");
+}
+
+// Page Up and Page Down go as far as a page holds and no further: the row
+// left and the row reached are both shown whole.
+void TestMainWindow::logPageKeys()
+{
+    QFETCH(QString, tallLine);
+    WMain window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    LogListWidget *log = window.loglist;
+    const int rows = 40;
+    for (int i = 0; i < rows; ++i)
+        window.lognormal(i % 5 == 1 && !tallLine.isEmpty() ? tallLine : QString::number(i));
+    // Whether rows first to last fit in the viewport together.
+    const auto fit = [log](int first, int last) {
+        return log->visualItemRect(log->item(last)).bottom()
+                - log->visualItemRect(log->item(first)).top() < log->viewport()->height();
+    };
+
+    QTest::keyClick(log, Qt::Key_End);
+    QCOMPARE(log->currentRow(), rows - 1);
+    for (int row = rows - 1; row > 0;) {
+        QTest::keyClick(log, Qt::Key_PageUp);
+        const int reached = log->currentRow();
+        const QByteArray where = QByteArray::number(row) + " to " + QByteArray::number(reached);
+        const char *at = where.constData();
+        QVERIFY2(reached < row, at);
+        QVERIFY2(fit(reached, row), at);
+        QVERIFY2(reached == 0 || !fit(reached - 1, row), at);
+        QVERIFY2(showsRowWhole(log, reached) && showsRowWhole(log, row), at);
+        row = reached;
+    }
+    for (int row = 0; row < rows - 1;) {
+        QTest::keyClick(log, Qt::Key_PageDown);
+        const int reached = log->currentRow();
+        const QByteArray where = QByteArray::number(row) + " to " + QByteArray::number(reached);
+        const char *at = where.constData();
+        QVERIFY2(reached > row, at);
+        QVERIFY2(fit(row, reached), at);
+        QVERIFY2(reached == rows - 1 || !fit(row, reached + 1), at);
+        QVERIFY2(showsRowWhole(log, reached) && showsRowWhole(log, row), at);
+        row = reached;
+    }
 }
 
 void TestMainWindow::clearEmptiesLog()
