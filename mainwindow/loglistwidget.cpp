@@ -110,6 +110,7 @@ void LogListWidget::forgetRows()
 {
     rowTops.assign(1, 0);
     widestRow = 0;
+    firstRowWidth = 0;
 }
 
 void LogListWidget::measureRows(int first, int last)
@@ -121,6 +122,8 @@ void LogListWidget::measureRows(int first, int last)
         tops.push_back(y);
         y += size.height();
         widestRow = qMax(widestRow, size.width());
+        if (row == 0)
+            firstRowWidth = size.width();
     }
     const int added = y - rowTop(first);
     for (auto top = rowTops.begin() + first; top != rowTops.end(); ++top)
@@ -214,11 +217,19 @@ void LogListWidget::updateGeometries()
         vertical->setSingleStep(1);
         vertical->setPageStep(lastPage);
         vertical->setRange(0, rows() - lastPage);
-        // Horizontally in pixels.
+        // Horizontally in pixels. As in QListView, rows that fit beside a
+        // vertical bar ask for no horizontal one, so that the two bars do
+        // not take turns for ever.
         const int width = viewport()->width();
-        horizontal->setSingleStep(qMax(1, rowHeight(0)));
+        horizontal->setSingleStep(firstRowWidth);
         horizontal->setPageStep(width);
-        horizontal->setRange(0, qMax(0, widestRow - width));
+        const QSize room = contentsRect().marginsRemoved(viewportMargins()).size();
+        const bool verticalWanted = rowTops.back() > room.height();
+        const bool horizontalWanted =
+                widestRow > room.width() - (verticalWanted ? vertical->width() : 0);
+        const bool bothAsNeeded = verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded
+                && horizontalScrollBarPolicy() == Qt::ScrollBarAsNeeded;
+        horizontal->setRange(0, bothAsNeeded && !horizontalWanted ? 0 : widestRow - width);
     }
     QAbstractItemView::updateGeometries();
     // The bars are shown or hidden now, as QListView does it, not when the

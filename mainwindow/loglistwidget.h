@@ -66,4 +66,6 @@ private:
     std::vector<int> rowTops{0};
     // The width of the widest row since the rows were last all measured.
     int widestRow = 0;
+    // QListView steps sideways by the width of the first row.
+    int firstRowWidth = 0;
 };

@@ -4,6 +4,7 @@
 #include "paintedtexts.h"
 #include "scratchsettings.h"
 #include "screenpicture.h"
+#include "stocklog.h"
 #include "windowlists.h"
 #include "wmain.h"
 
@@ -164,6 +165,8 @@ private slots:
     void logFollowsHorizontalBar();
     void logPageKeys_data();
     void logPageKeys();
+    void logAsStockList_data();
+    void logAsStockList();
     void clearEmptiesLog();
     void clearedLogForgetsLongLines();
     void logRowsFollowFont();
@@ -1035,6 +1038,71 @@ void TestMainWindow::logPageKeys()
         QVERIFY2(showsRowWhole(log, reached) && showsRowWhole(log, row), at);
         row = reached;
     }
+}
+
+void TestMainWindow::logAsStockList_data()
+{
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+
+    QTest::newRow("left to right") << Qt::LeftToRight;
+    QTest::newRow("right to left") << Qt::RightToLeft;
+}
+
+// Line by line, and scrolled by hand either way, the log shows what a stock
+// list given the same lines shows.
+void TestMainWindow::logAsStockList()
+{
+    QFETCH(Qt::LayoutDirection, direction);
+    LayoutDirectionFor layout(direction);
+    WMain window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    LogListWidget *log = window.loglist;
+    StockLog stock(log);
+    QVERIFY(QTest::qWaitForWindowExposed(&stock.list));
+
+    QStringList lines;
+    for (int i = 0; i < 8; ++i)
+        lines << QStringLiteral("Checking CUE files... %1").arg(i);
+    lines << wideLine << "short" << "Writing /music/Side A\nSide B.wav" << wideLine + wideLine
+          << "one\ntwo\nthree" << "short" << "short" << "";
+    for (int i = 0; i < lines.size(); ++i) {
+        const bool error = i % 5 == 4;
+        if (error)
+            window.logerror(lines[i]);
+        else
+            window.lognormal(lines[i]);
+        stock.append(error ? QStringLiteral(":/logerror.png") : QStringLiteral(":/lognormal.png"),
+                     lines[i]);
+        const QString differences = stock.differences(log);
+        QVERIFY2(differences.isEmpty(), qPrintable(QString::number(i) + ": " + differences));
+        QVERIFY2(screenpicture::showsFreshPicture(log->viewport()), qPrintable(QString::number(i)));
+    }
+
+    const auto bars = [](QAbstractScrollArea *list) {
+        return QList<QScrollBar *>{list->horizontalScrollBar(), list->verticalScrollBar()};
+    };
+    for (const auto &[name, move] : std::initializer_list<std::pair<const char *, std::function<void(QScrollBar *)>>>{
+                 {"at the end", [](QScrollBar *bar) { bar->setValue(bar->maximum()); }},
+                 {"half way", [](QScrollBar *bar) { bar->setValue(bar->maximum() / 2); }},
+                 {"a step back", [](QScrollBar *bar) { bar->triggerAction(QAbstractSlider::SliderSingleStepSub); }},
+                 {"at the start", [](QScrollBar *bar) { bar->setValue(bar->minimum()); }}}) {
+        for (QScrollBar *bar : bars(log))
+            move(bar);
+        for (QScrollBar *bar : bars(&stock.list))
+            move(bar);
+        const QString differences = stock.differences(log);
+        QVERIFY2(differences.isEmpty(), qPrintable(QLatin1String(name) + ": " + differences));
+        QVERIFY2(screenpicture::showsFreshPicture(log->viewport()), name);
+    }
+
+    // Rows taken out through the list widget's own calls, the three-line one among them.
+    for (QListWidget *list : {static_cast<QListWidget *>(log), &stock.list}) {
+        delete list->takeItem(12);
+        delete list->takeItem(1);
+    }
+    const QString differences = stock.differences(log);
+    QVERIFY2(differences.isEmpty(), qPrintable("rows taken out: " + differences));
 }
 
 void TestMainWindow::clearEmptiesLog()
