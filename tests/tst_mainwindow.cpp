@@ -1079,21 +1079,28 @@ void TestMainWindow::logAsStockList()
         QVERIFY2(screenpicture::showsFreshPicture(log->viewport()), qPrintable(QString::number(i)));
     }
 
-    const auto bars = [](QAbstractScrollArea *list) {
-        return QList<QScrollBar *>{list->horizontalScrollBar(), list->verticalScrollBar()};
+    // Both bars of both lists moved by hand.
+    struct Move
+    {
+        const char *name;
+        std::function<void(QScrollBar *)> apply;
     };
-    for (const auto &[name, move] : std::initializer_list<std::pair<const char *, std::function<void(QScrollBar *)>>>{
-                 {"at the end", [](QScrollBar *bar) { bar->setValue(bar->maximum()); }},
-                 {"half way", [](QScrollBar *bar) { bar->setValue(bar->maximum() / 2); }},
-                 {"a step back", [](QScrollBar *bar) { bar->triggerAction(QAbstractSlider::SliderSingleStepSub); }},
-                 {"at the start", [](QScrollBar *bar) { bar->setValue(bar->minimum()); }}}) {
-        for (QScrollBar *bar : bars(log))
-            move(bar);
-        for (QScrollBar *bar : bars(&stock.list))
-            move(bar);
+    const Move moves[] = {
+        {"at the end", [](QScrollBar *bar) { bar->setValue(bar->maximum()); }},
+        {"half way", [](QScrollBar *bar) { bar->setValue(bar->maximum() / 2); }},
+        {"a step back",
+         [](QScrollBar *bar) { bar->triggerAction(QAbstractSlider::SliderSingleStepSub); }},
+        {"at the start", [](QScrollBar *bar) { bar->setValue(bar->minimum()); }},
+    };
+    for (const Move &move : moves) {
+        for (QAbstractScrollArea *list : {static_cast<QAbstractScrollArea *>(log),
+                                          static_cast<QAbstractScrollArea *>(&stock.list)}) {
+            move.apply(list->horizontalScrollBar());
+            move.apply(list->verticalScrollBar());
+        }
         const QString differences = stock.differences(log);
-        QVERIFY2(differences.isEmpty(), qPrintable(QLatin1String(name) + ": " + differences));
-        QVERIFY2(screenpicture::showsFreshPicture(log->viewport()), name);
+        QVERIFY2(differences.isEmpty(), qPrintable(QLatin1String(move.name) + ": " + differences));
+        QVERIFY2(screenpicture::showsFreshPicture(log->viewport()), move.name);
     }
 
     // Rows taken out through the list widget's own calls, the three-line one among them.
