@@ -3,10 +3,13 @@
 #include "cachedscrollbar.h"
 
 #include <QAccessible>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+
+#include <algorithm>
 
 LogListWidget::LogListWidget(QWidget *parent) : QListWidget(parent)
 {
@@ -16,19 +19,19 @@ LogListWidget::LogListWidget(QWidget *parent) : QListWidget(parent)
     setHorizontalScrollBar(new CachedScrollBar(Qt::Horizontal, this));
 }
 
-int LogListWidget::rowsPerPage() const
+int LogListWidget::rowAtHeight(int y) const
 {
-    return qMax(1, viewport()->height() / qMax(1, rowSize.height()));
+    const auto after = std::upper_bound(rowTops.begin(), rowTops.end(), y);
+    return qBound(0, int(after - rowTops.begin()) - 1, qMax(0, rows() - 1));
 }
 
 QPair<int, int> LogListWidget::rowsIn(int top, int bottom) const
 {
-    const int height = rowSize.height();
-    if (height <= 0)
+    top += verticalOffset();
+    bottom += verticalOffset();
+    if (rows() == 0 || bottom < 0 || top >= rowTops.back())
         return { 0, -1 };
-    const int first = qMax(0, (top + verticalOffset()) / height);
-    const int last = qMin(count() - 1, (bottom + verticalOffset()) / height);
-    return { first, last };
+    return { rowAtHeight(top), rowAtHeight(bottom) };
 }
 
 // Rows stand one under the other, each as wide as the widest line and at
@@ -36,22 +39,20 @@ QPair<int, int> LogListWidget::rowsIn(int top, int bottom) const
 QRect LogListWidget::visualRect(const QModelIndex &index) const
 {
     if (!index.isValid() || index.model() != model() || index.parent() != rootIndex()
-        || index.column() != 0)
+        || index.column() != 0 || index.row() >= rows())
         return QRect();
-    const QSize size = rowSize;
-    return QRect(-horizontalOffset(), index.row() * size.height() - verticalOffset(),
-                 qMax(size.width(), viewport()->width()), size.height());
+    const int row = index.row();
+    return QRect(-horizontalOffset(), rowTop(row) - verticalOffset(),
+                 qMax(widestRow, viewport()->width()), rowHeight(row));
 }
 
 QModelIndex LogListWidget::indexAt(const QPoint &point) const
 {
-    const int height = rowSize.height();
     const int y = point.y() + verticalOffset();
     const int x = point.x() + horizontalOffset();
-    if (height <= 0 || y < 0 || x < 0 || x >= qMax(rowSize.width(), viewport()->width()))
+    if (y < 0 || y >= rowTops.back() || x < 0 || x >= qMax(widestRow, viewport()->width()))
         return QModelIndex();
-    const int row = y / height;
-    return row < count() ? model()->index(row, 0, rootIndex()) : QModelIndex();
+    return model()->index(rowAtHeight(y), 0, rootIndex());
 }
 
 // Scrolls by whole rows, only up or down and only as far as the hint asks,
@@ -62,28 +63,29 @@ void LogListWidget::scrollTo(const QModelIndex &index, ScrollHint hint)
     const QRect rect = visualRect(index);
     if (!rect.isValid())
         return;
+    const QRect area = viewport()->rect();
+    if (hint == EnsureVisible) {
+        if (area.contains(rect)) {
+            viewport()->update(rect);
+            return;
+        }
+        if (rect.top() < area.top())
+            hint = PositionAtTop;
+        else if (rect.bottom() > area.bottom())
+            hint = PositionAtBottom;
+        else
+            return;
+    }
+    // The highest row from which the rows down to this one fit whole.
     const int row = index.row();
-    const int page = rowsPerPage();
-    const int top = verticalScrollBar()->value();
-    if (hint == EnsureVisible && row >= top && row < top + page) {
-        viewport()->update(rect);
-        return;
-    }
-    int value = top;
-    switch (hint) {
-    case PositionAtTop:
-        value = row;
-        break;
-    case PositionAtBottom:
-        value = row - page + 1;
-        break;
-    case PositionAtCenter:
-        value = row - (page - 1) / 2;
-        break;
-    case EnsureVisible:
-        value = row < top ? row : row - page + 1;
-        break;
-    }
+    int top = row;
+    while (top > 0 && rowTop(row) + rowHeight(row) - rowTop(top - 1) <= area.height())
+        --top;
+    int value = row;
+    if (hint == PositionAtBottom)
+        value = top;
+    else if (hint == PositionAtCenter)
+        value = row - (row - top + 1) / 2;
     verticalScrollBar()->setValue(value);
 }
 
@@ -92,37 +94,58 @@ void LogListWidget::scrollToItem(const QListWidgetItem *item, ScrollHint hint)
     scrollTo(indexFromItem(item), hint);
 }
 
-// Nothing to lay out: only the scroll ranges follow the rows. Rows keep the
-// size they were measured in; a log line never changes.
+// The toolkit asks for a layout when rows may have changed their size or
+// order (another font, style, icon size or delegate, rows removed or sorted),
+// never for rows added: every row is measured again.
 void LogListWidget::doItemsLayout()
 {
+    forgetRows();
+    const int count = model() ? model()->rowCount(rootIndex()) : 0;
+    if (count > 0)
+        measureRows(0, count - 1);
     QAbstractItemView::doItemsLayout();
+}
+
+void LogListWidget::forgetRows()
+{
+    rowTops.assign(1, 0);
+    widestRow = 0;
+    firstRowWidth = 0;
 }
 
 void LogListWidget::measureRows(int first, int last)
 {
-    for (int row = first; row <= last; ++row)
-        rowSize = rowSize.expandedTo(sizeHintForIndex(model()->index(row, 0, rootIndex())));
+    std::vector<int> tops;
+    int y = rowTop(first);
+    for (int row = first; row <= last; ++row) {
+        const QSize size = sizeHintForIndex(model()->index(row, 0, rootIndex()));
+        tops.push_back(y);
+        y += size.height();
+        widestRow = qMax(widestRow, size.width());
+        if (row == 0)
+            firstRowWidth = size.width();
+    }
+    const int added = y - rowTop(first);
+    for (auto top = rowTops.begin() + first; top != rowTops.end(); ++top)
+        *top += added;
+    rowTops.insert(rowTops.begin() + first, tops.begin(), tops.end());
 }
 
 // An empty list forgets how wide its lines were (Clear resets the model).
 void LogListWidget::reset()
 {
-    rowSize = QSize();
+    forgetRows();
     QListWidget::reset();
     updateGeometries();
 }
 
-// Rows drawn in another font or style need another size.
 void LogListWidget::changeEvent(QEvent *event)
 {
     QListWidget::changeEvent(event);
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
-        rowSize = QSize();
-        measureRows(0, count() - 1);
-        updateGeometries();
-        viewport()->update();
-    }
+    // Rows drawn in another font need another size; the toolkit would measure
+    // them only at the next paint.
+    if (event->type() == QEvent::FontChange)
+        doItemsLayout();
 }
 
 // QListView's own tells assistive technology the row from the layout this
@@ -140,18 +163,16 @@ void LogListWidget::currentChanged(const QModelIndex &current, const QModelIndex
 }
 
 // New rows are measured as the delegate would draw them. Rows added at the
-// end, no taller than the others, leave the rows above where they are.
+// end leave the rows above where they are: a wider row only makes every row
+// longer at the end the lines run to.
 void LogListWidget::rowsInserted(const QModelIndex &parent, int start, int end)
 {
     QAbstractItemView::rowsInserted(parent, start, end);
     if (parent != rootIndex())
         return;
-    const QSize before = rowSize;
-    if (count() == end - start + 1) // the list was empty: its rows were all removed
-        rowSize = QSize();
     measureRows(start, end);
     updateGeometries();
-    if (end + 1 == count() && rowSize.height() == before.height()) {
+    if (end + 1 == rows()) {
         viewport()->update(visualRect(model()->index(start, 0, rootIndex()))
                                    .united(visualRect(model()->index(end, 0, rootIndex()))));
     } else {
@@ -159,37 +180,86 @@ void LogListWidget::rowsInserted(const QModelIndex &parent, int start, int end)
     }
 }
 
-void LogListWidget::updateGeometries()
+// The rows under the removed ones move up at once; the layout the toolkit
+// asks for next measures them all again.
+void LogListWidget::rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end)
 {
-    const QSize size = rowSize;
-    const QSize area = viewport()->size();
-    // Vertically in rows, horizontally in pixels.
-    QScrollBar *vertical = verticalScrollBar();
-    vertical->setSingleStep(1);
-    vertical->setPageStep(rowsPerPage());
-    vertical->setRange(0, qMax(0, count() - rowsPerPage()));
-    QScrollBar *horizontal = horizontalScrollBar();
-    horizontal->setSingleStep(qMax(1, size.height()));
-    horizontal->setPageStep(area.width());
-    horizontal->setRange(0, qMax(0, size.width() - area.width()));
-    QAbstractItemView::updateGeometries();
+    QListWidget::rowsAboutToBeRemoved(parent, start, end);
+    if (parent != rootIndex())
+        return;
+    const int removed = rowTop(end + 1) - rowTop(start);
+    rowTops.erase(rowTops.begin() + start + 1, rowTops.begin() + end + 2);
+    for (auto top = rowTops.begin() + start + 1; top != rowTops.end(); ++top)
+        *top -= removed;
 }
 
+int LogListWidget::rowsOnLastPage() const
+{
+    const int height = viewport()->height();
+    if (rowTops.back() <= height)
+        return rows() + 1;
+    int fitting = 0;
+    for (int row = rows() - 1; row >= 0 && rowTops.back() - rowTop(row) <= height; --row)
+        ++fitting;
+    return qMax(1, fitting);
+}
+
+void LogListWidget::updateGeometries()
+{
+    QScrollBar *vertical = verticalScrollBar();
+    QScrollBar *horizontal = horizontalScrollBar();
+    if (rows() == 0) {
+        vertical->setRange(0, 0);
+        horizontal->setRange(0, 0);
+    } else {
+        // Vertically in rows: the last value shows the last rows whole.
+        const int lastPage = rowsOnLastPage();
+        vertical->setSingleStep(1);
+        vertical->setPageStep(lastPage);
+        vertical->setRange(0, rows() - lastPage);
+        // Horizontally in pixels. As in QListView, rows that fit beside a
+        // vertical bar ask for no horizontal one, so that the two bars do
+        // not take turns for ever.
+        const int width = viewport()->width();
+        horizontal->setSingleStep(firstRowWidth);
+        horizontal->setPageStep(width);
+        const QSize room = contentsRect().marginsRemoved(viewportMargins()).size();
+        const bool verticalWanted = rowTops.back() > room.height();
+        const bool horizontalWanted =
+                widestRow > room.width() - (verticalWanted ? vertical->width() : 0);
+        const bool bothAsNeeded = verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded
+                && horizontalScrollBarPolicy() == Qt::ScrollBarAsNeeded;
+        horizontal->setRange(0, bothAsNeeded && !horizontalWanted ? 0 : widestRow - width);
+    }
+    QAbstractItemView::updateGeometries();
+    // The bars are shown or hidden now, as QListView does it, not when the
+    // toolkit's queued call comes: a row scrolled to next must be placed in
+    // the viewport that the bars leave.
+    QEvent layout(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(this, &layout);
+}
+
+// The vertical bar counts rows, the horizontal one runs the other way right
+// to left.
 void LogListWidget::scrollContentsBy(int dx, int dy)
 {
-    dy *= rowSize.height();
+    const int top = qBound(0, verticalScrollBar()->value(), rows());
+    dy = rowTop(qBound(0, top + dy, rows())) - rowTop(top);
+    if (isRightToLeft())
+        dx = -dx;
     scrollDirtyRegion(dx, dy);
     viewport()->scroll(dx, dy);
 }
 
 int LogListWidget::horizontalOffset() const
 {
-    return horizontalScrollBar()->value();
+    const QScrollBar *horizontal = horizontalScrollBar();
+    return isRightToLeft() ? horizontal->maximum() - horizontal->value() : horizontal->value();
 }
 
 int LogListWidget::verticalOffset() const
 {
-    return verticalScrollBar()->value() * rowSize.height();
+    return rowTop(qBound(0, verticalScrollBar()->value(), rows()));
 }
 
 // Paints the rows the event touches, in the states QListView gives them.
@@ -225,13 +295,18 @@ void LogListWidget::paintEvent(QPaintEvent *event)
     }
 }
 
+// As QListView moves: a page up or down goes to the row farthest from the
+// current one that still fits in the viewport together with it.
 QModelIndex LogListWidget::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers)
 {
-    const int rows = count();
-    if (rows == 0)
+    const int count = rows();
+    if (count == 0)
         return QModelIndex();
-    const int page = rowsPerPage();
-    const int row = currentIndex().isValid() ? currentIndex().row() : -1;
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return model()->index(0, 0, rootIndex());
+    const int row = current.row();
+    const int height = viewport()->height();
     int next = row;
     switch (cursorAction) {
     case MoveUp:
@@ -243,22 +318,36 @@ QModelIndex LogListWidget::moveCursor(CursorAction cursorAction, Qt::KeyboardMod
         next = row + 1;
         break;
     case MovePageUp:
-        next = row - page;
+        if (rowHeight(row) >= height) {
+            next = row - 1;
+        } else {
+            const int top = rowTop(row) + rowHeight(row) - height;
+            next = rowAtHeight(top);
+            if (rowTop(next) < top)
+                ++next;
+        }
         break;
     case MovePageDown:
-        next = row + page;
+        if (rowHeight(row) >= height) {
+            next = row + 1;
+        } else {
+            const int bottom = rowTop(row) + height;
+            next = rowAtHeight(bottom - 1);
+            if (rowTop(next + 1) > bottom)
+                --next;
+        }
         break;
     case MoveHome:
         next = 0;
         break;
     case MoveEnd:
-        next = rows - 1;
+        next = count - 1;
         break;
     case MoveLeft:
     case MoveRight:
         break;
     }
-    return model()->index(qBound(0, next, rows - 1), 0, rootIndex());
+    return model()->index(qBound(0, next, count - 1), 0, rootIndex());
 }
 
 void LogListWidget::setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command)

@@ -2,13 +2,17 @@
 
 #include <QListWidget>
 
-// The log's list: one column of rows from top to bottom, all of one size,
-// that of the largest row, so every line can be scrolled to its end. A row is
-// measured once, when it is added (all of them again only when the font or
-// the style changes). QListView lays out every row again
-// whenever one is added; this list works out where a row stands from its
-// number, so adding a line costs the same however long the log is. Like
-// QListView it scrolls up and down by whole rows.
+#include <vector>
+
+// The log's list: one column of rows from top to bottom, each as tall as its
+// own line and all as wide as the widest, so every line can be scrolled to
+// its end. A row is measured once, when it is added (all of them again only
+// when the toolkit asks for a new layout: another font or style, rows
+// removed). QListView lays out every row again whenever one is added; this
+// list keeps where each row begins, so adding a line costs the same however
+// long the log is. As QListView does, it scrolls up and down by whole rows,
+// moves a page so that the row left stays in view, and runs the horizontal
+// bar and the lines from right to left in a right-to-left layout.
 class LogListWidget : public QListWidget
 {
     Q_OBJECT
@@ -39,15 +43,29 @@ protected:
 
 protected slots:
     void rowsInserted(const QModelIndex &parent, int start, int end) override;
+    void rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end) override;
 
 private:
-    // Grows the row size to hold rows first to last.
+    // As empty as the list is after Clear.
+    void forgetRows();
+    // Measures rows first to last, which have just been inserted there.
     void measureRows(int first, int last);
-    // The rows shown whole in the viewport, at least one.
-    int rowsPerPage() const;
+    int rows() const { return int(rowTops.size()) - 1; }
+    int rowTop(int row) const { return rowTops.at(row); }
+    int rowHeight(int row) const { return rowTops.at(row + 1) - rowTops.at(row); }
+    // The row that a height in the contents falls in, clamped to the rows.
+    int rowAtHeight(int y) const;
     // The rows that a band of the viewport, in viewport coordinates, touches.
     QPair<int, int> rowsIn(int top, int bottom) const;
+    // How many rows at the end of the list fit whole in the viewport, at
+    // least one; with all rows fitting, one more than there are rows.
+    int rowsOnLastPage() const;
 
-    // The size every row is shown in: the largest since the list was empty.
-    QSize rowSize;
+    // Where each row begins, in pixels from the top of the first, and after
+    // them where the last one ends: one more entry than there are rows.
+    std::vector<int> rowTops{0};
+    // The width of the widest row since the rows were last all measured.
+    int widestRow = 0;
+    // QListView steps sideways by the width of the first row.
+    int firstRowWidth = 0;
 };

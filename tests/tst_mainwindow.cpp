@@ -3,6 +3,8 @@
 #include "iconsources.h"
 #include "paintedtexts.h"
 #include "scratchsettings.h"
+#include "screenpicture.h"
+#include "stocklog.h"
 #include "windowlists.h"
 #include "wmain.h"
 
@@ -73,6 +75,33 @@ void whenModalShown(const std::function<void(QWidget *)> &action, int triesLeft 
     });
 }
 
+// A line far wider than the log, as a run writes them.
+const QString wideLine = QStringLiteral("Writing /music/").repeated(20);
+
+// Whether a row of the log is shown whole: from its top to its bottom inside
+// the viewport, and so clear of the horizontal bar.
+bool showsRowWhole(const LogListWidget *log, int row)
+{
+    const QRect rect = log->visualItemRect(log->item(row)).translated(log->viewport()->pos());
+    const QRect viewport = log->viewport()->geometry();
+    if (rect.top() < viewport.top() || rect.bottom() > viewport.bottom())
+        return false;
+    const QScrollBar *bar = log->horizontalScrollBar();
+    return !bar->isVisible() || rect.bottom() < bar->mapTo(log, QPoint(0, 0)).y();
+}
+
+// Widgets built while it lives are laid out in the direction given, as the
+// toolkit's -reverse option does for right to left.
+class LayoutDirectionFor
+{
+public:
+    explicit LayoutDirectionFor(Qt::LayoutDirection direction)
+    {
+        QGuiApplication::setLayoutDirection(direction);
+    }
+    ~LayoutDirectionFor() { QGuiApplication::setLayoutDirection(Qt::LeftToRight); }
+};
+
 } // namespace
 
 // Stands in for the web browser.
@@ -131,6 +160,13 @@ private slots:
     void logShowsNewestLine();
     void logLineReadableInFull_data();
     void logLineReadableInFull();
+    void logRowsAsTallAsTheirLines();
+    void logFollowsHorizontalBar_data();
+    void logFollowsHorizontalBar();
+    void logPageKeys_data();
+    void logPageKeys();
+    void logAsStockList_data();
+    void logAsStockList();
     void clearEmptiesLog();
     void clearedLogForgetsLongLines();
     void logRowsFollowFont();
@@ -796,33 +832,45 @@ void TestMainWindow::logLineAppended()
 
 void TestMainWindow::logShowsNewestLine_data()
 {
-    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("older");
+    QTest::addColumn<QString>("newer");
+    QTest::addColumn<bool>("scrolledUp");
 
-    QTest::newRow("short lines") << QStringLiteral("line");
-    QTest::newRow("lines wider than the log") << QStringLiteral("Writing /music/").repeated(20);
+    QTest::newRow("short lines") << QStringLiteral("line") << QStringLiteral("newer") << true;
+    QTest::newRow("lines wider than the log") << wideLine << wideLine << true;
+    // The horizontal bar comes with the line and takes the bottom of the log.
+    QTest::newRow("the first wide line in a full log") << QStringLiteral("line") << wideLine << false;
+    QTest::newRow("the first wide line, scrolled up") << QStringLiteral("line") << wideLine << true;
+    QTest::newRow("lines of two lines")
+            << QStringLiteral("line") << QStringLiteral("Writing /music/Side A\nSide B.wav") << false;
 }
 
-// Also when the user had scrolled up to older lines.
+// After every line, also when the user had scrolled up to older lines.
 void TestMainWindow::logShowsNewestLine()
 {
-    QFETCH(QString, line);
+    QFETCH(QString, older);
+    QFETCH(QString, newer);
+    QFETCH(bool, scrolledUp);
     WMain window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     LogListWidget *log = window.loglist;
-    for (int i = 0; i < 100; ++i)
-        window.lognormal(line + QString::number(i));
-    QCOMPARE(log->verticalScrollBar()->value(), log->verticalScrollBar()->maximum());
-    log->scrollToTop();
-    QVERIFY(!log->viewport()->rect().intersects(log->visualItemRect(log->item(99))));
+    for (int i = 0; i < 30; ++i) {
+        window.lognormal(older + QString::number(i));
+        QVERIFY2(showsRowWhole(log, i), qPrintable(QString::number(i)));
+    }
+    if (scrolledUp) {
+        log->scrollToTop();
+        QVERIFY(!log->viewport()->rect().intersects(log->visualItemRect(log->item(29))));
+    }
 
-    window.logerror("newest");
-
-    QCOMPARE(log->count(), 101);
-    QCOMPARE(log->verticalScrollBar()->value(), log->verticalScrollBar()->maximum());
-    const QRect newest = log->visualItemRect(log->item(100));
-    QVERIFY(log->viewport()->rect().contains(newest.topLeft()));
-    QVERIFY(newest.bottom() <= log->viewport()->rect().bottom());
+    for (int i = 30; i < 35; ++i) {
+        window.logerror(newer + QString::number(i));
+        QCOMPARE(windowlists::logLines(window).constLast(),
+                 QStringLiteral("[error] ") + newer + QString::number(i));
+        QVERIFY2(showsRowWhole(log, i), qPrintable(QString::number(i)));
+    }
+    QCOMPARE(log->count(), 35);
 }
 
 void TestMainWindow::logLineReadableInFull_data()
@@ -866,6 +914,202 @@ void TestMainWindow::logLineReadableInFull()
     QVERIFY(log->visualItemRect(item).left() + longWidth <= log->viewport()->width());
     const QStringList painted = paintedtexts::paintedTexts(log->viewport());
     QVERIFY2(painted.contains(longLine), qPrintable(painted.join('\n')));
+}
+
+// A line holding a line break (a path may hold one) is shown in full, in a
+// row of its own height; the rows around it keep the height of one line.
+void TestMainWindow::logRowsAsTallAsTheirLines()
+{
+    WMain window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    LogListWidget *log = window.loglist;
+    window.lognormal("Extraction started");
+    const int oneLine = log->visualItemRect(log->item(0)).height();
+    const QString broken = QStringLiteral("Writing /music/Side A\nSide B/01 Intro.wav...");
+    window.logerror(broken);
+    window.lognormal("Extraction completed");
+
+    QCOMPARE(windowlists::logLines(window),
+             (QStringList{"[normal] Extraction started", "[error] " + broken,
+                          "[normal] Extraction completed"}));
+    const QRect first = log->visualItemRect(log->item(0));
+    const QRect second = log->visualItemRect(log->item(1));
+    const QRect third = log->visualItemRect(log->item(2));
+    QCOMPARE(first.height(), oneLine);
+    QCOMPARE(third.height(), oneLine);
+    QVERIFY(second.height() >= 2 * QFontMetrics(log->font()).height());
+    QCOMPARE(second.top(), first.bottom() + 1);
+    QCOMPARE(third.top(), second.bottom() + 1);
+    const QStringList painted = paintedtexts::paintedTexts(log->viewport());
+    QVERIFY2(painted.contains("Writing /music/Side A") && painted.contains("Side B/01 Intro.wav..."),
+             qPrintable(painted.join('\n')));
+}
+
+void TestMainWindow::logFollowsHorizontalBar_data()
+{
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+
+    QTest::newRow("left to right") << Qt::LeftToRight;
+    QTest::newRow("right to left") << Qt::RightToLeft;
+}
+
+// The lines begin where the direction begins and scroll the way the bar's
+// slider does not, so that the bar at its start shows how the lines begin.
+void TestMainWindow::logFollowsHorizontalBar()
+{
+    QFETCH(Qt::LayoutDirection, direction);
+    LayoutDirectionFor layout(direction);
+    WMain window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    LogListWidget *log = window.loglist;
+    QCOMPARE(log->layoutDirection(), direction);
+    window.lognormal("short");
+    window.lognormal(wideLine);
+    const auto shortRow = [log] { return log->visualItemRect(log->item(0)); };
+    const QRect viewport = log->viewport()->rect();
+    const bool reversed = direction == Qt::RightToLeft;
+    QScrollBar *bar = log->horizontalScrollBar();
+    QVERIFY(bar->isVisible());
+
+    QCOMPARE(bar->value(), bar->minimum());
+    QCOMPARE(reversed ? shortRow().right() : shortRow().left(),
+             reversed ? viewport.right() : viewport.left());
+
+    const int before = shortRow().left();
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    QVERIFY(bar->value() > bar->minimum());
+    QCOMPARE(shortRow().left() - before, reversed ? bar->value() : -bar->value());
+    QVERIFY(screenpicture::showsFreshPicture(log->viewport()));
+
+    bar->setValue(bar->maximum());
+    QCOMPARE(reversed ? shortRow().left() : shortRow().right(),
+             reversed ? viewport.left() : viewport.right());
+}
+
+void TestMainWindow::logPageKeys_data()
+{
+    QTest::addColumn<QString>("tallLine");
+
+    QTest::newRow("rows of one line") << QString();
+    QTest::newRow("some rows of three lines") << QStringLiteral("one\ntwo\nthree");
+}
+
+// Page Up and Page Down go as far as a page holds and no further: the row
+// left and the row reached are both shown whole.
+void TestMainWindow::logPageKeys()
+{
+    QFETCH(QString, tallLine);
+    WMain window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    LogListWidget *log = window.loglist;
+    const int rows = 40;
+    for (int i = 0; i < rows; ++i)
+        window.lognormal(i % 5 == 1 && !tallLine.isEmpty() ? tallLine : QString::number(i));
+    // Whether rows first to last fit in the viewport together.
+    const auto fit = [log](int first, int last) {
+        return log->visualItemRect(log->item(last)).bottom()
+                - log->visualItemRect(log->item(first)).top() < log->viewport()->height();
+    };
+
+    QTest::keyClick(log, Qt::Key_End);
+    QCOMPARE(log->currentRow(), rows - 1);
+    for (int row = rows - 1; row > 0;) {
+        QTest::keyClick(log, Qt::Key_PageUp);
+        const int reached = log->currentRow();
+        const QByteArray where = QByteArray::number(row) + " to " + QByteArray::number(reached);
+        const char *at = where.constData();
+        QVERIFY2(reached < row, at);
+        QVERIFY2(fit(reached, row), at);
+        QVERIFY2(reached == 0 || !fit(reached - 1, row), at);
+        QVERIFY2(showsRowWhole(log, reached) && showsRowWhole(log, row), at);
+        row = reached;
+    }
+    for (int row = 0; row < rows - 1;) {
+        QTest::keyClick(log, Qt::Key_PageDown);
+        const int reached = log->currentRow();
+        const QByteArray where = QByteArray::number(row) + " to " + QByteArray::number(reached);
+        const char *at = where.constData();
+        QVERIFY2(reached > row, at);
+        QVERIFY2(fit(row, reached), at);
+        QVERIFY2(reached == rows - 1 || !fit(row, reached + 1), at);
+        QVERIFY2(showsRowWhole(log, reached) && showsRowWhole(log, row), at);
+        row = reached;
+    }
+}
+
+void TestMainWindow::logAsStockList_data()
+{
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+
+    QTest::newRow("left to right") << Qt::LeftToRight;
+    QTest::newRow("right to left") << Qt::RightToLeft;
+}
+
+// Line by line, and scrolled by hand either way, the log shows what a stock
+// list given the same lines shows.
+void TestMainWindow::logAsStockList()
+{
+    QFETCH(Qt::LayoutDirection, direction);
+    LayoutDirectionFor layout(direction);
+    WMain window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    LogListWidget *log = window.loglist;
+    StockLog stock(log);
+    QVERIFY(QTest::qWaitForWindowExposed(&stock.list));
+
+    QStringList lines;
+    for (int i = 0; i < 8; ++i)
+        lines << QStringLiteral("Checking CUE files... %1").arg(i);
+    lines << wideLine << "short" << "Writing /music/Side A\nSide B.wav" << wideLine + wideLine
+          << "one\ntwo\nthree" << "short" << "short" << "";
+    for (int i = 0; i < lines.size(); ++i) {
+        const bool error = i % 5 == 4;
+        if (error)
+            window.logerror(lines[i]);
+        else
+            window.lognormal(lines[i]);
+        stock.append(error ? QStringLiteral(":/logerror.png") : QStringLiteral(":/lognormal.png"),
+                     lines[i]);
+        const QString differences = stock.differences(log);
+        QVERIFY2(differences.isEmpty(), qPrintable(QString::number(i) + ": " + differences));
+        QVERIFY2(screenpicture::showsFreshPicture(log->viewport()), qPrintable(QString::number(i)));
+    }
+
+    // Both bars of both lists moved by hand.
+    struct Move
+    {
+        const char *name;
+        std::function<void(QScrollBar *)> apply;
+    };
+    const Move moves[] = {
+        {"at the end", [](QScrollBar *bar) { bar->setValue(bar->maximum()); }},
+        {"half way", [](QScrollBar *bar) { bar->setValue(bar->maximum() / 2); }},
+        {"a step back",
+         [](QScrollBar *bar) { bar->triggerAction(QAbstractSlider::SliderSingleStepSub); }},
+        {"at the start", [](QScrollBar *bar) { bar->setValue(bar->minimum()); }},
+    };
+    for (const Move &move : moves) {
+        for (QAbstractScrollArea *list : {static_cast<QAbstractScrollArea *>(log),
+                                          static_cast<QAbstractScrollArea *>(&stock.list)}) {
+            move.apply(list->horizontalScrollBar());
+            move.apply(list->verticalScrollBar());
+        }
+        const QString differences = stock.differences(log);
+        QVERIFY2(differences.isEmpty(), qPrintable(QLatin1String(move.name) + ": " + differences));
+        QVERIFY2(screenpicture::showsFreshPicture(log->viewport()), move.name);
+    }
+
+    // Rows taken out through the list widget's own calls, the three-line one among them.
+    for (QListWidget *list : {static_cast<QListWidget *>(log), &stock.list}) {
+        delete list->takeItem(12);
+        delete list->takeItem(1);
+    }
+    const QString differences = stock.differences(log);
+    QVERIFY2(differences.isEmpty(), qPrintable("rows taken out: " + differences));
 }
 
 void TestMainWindow::clearEmptiesLog()
