@@ -90,6 +90,15 @@ bool showsRowWhole(const LogListWidget *log, int row)
     return !bar->isVisible() || rect.bottom() < bar->mapTo(log, QPoint(0, 0)).y();
 }
 
+// A row for each layout direction, in the column "direction".
+void addDirectionRows()
+{
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+
+    QTest::newRow("left to right") << Qt::LeftToRight;
+    QTest::newRow("right to left") << Qt::RightToLeft;
+}
+
 // Widgets built while it lives are laid out in the direction given, as the
 // toolkit's -reverse option does for right to left.
 class LayoutDirectionFor
@@ -948,10 +957,7 @@ void TestMainWindow::logRowsAsTallAsTheirLines()
 
 void TestMainWindow::logFollowsHorizontalBar_data()
 {
-    QTest::addColumn<Qt::LayoutDirection>("direction");
-
-    QTest::newRow("left to right") << Qt::LeftToRight;
-    QTest::newRow("right to left") << Qt::RightToLeft;
+    addDirectionRows();
 }
 
 // The lines begin where the direction begins and scroll the way the bar's
@@ -1042,10 +1048,7 @@ void TestMainWindow::logPageKeys()
 
 void TestMainWindow::logAsStockList_data()
 {
-    QTest::addColumn<Qt::LayoutDirection>("direction");
-
-    QTest::newRow("left to right") << Qt::LeftToRight;
-    QTest::newRow("right to left") << Qt::RightToLeft;
+    addDirectionRows();
 }
 
 // Line by line, and scrolled by hand either way, the log shows what a stock
