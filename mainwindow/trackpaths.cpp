@@ -44,7 +44,6 @@ int WMain::checkTrackPaths(const QString &fname, CueSheet sheet, const WaveReade
     if (layout.hasAlbumFolder)
         folder += layout.albumFolder + QLatin1Char('/');
 
-    QStringList paths;
     for (int i = 0; i < sheet.trackTitles.size(); ++i) {
         if (trackSpan(sheet, i, wav.sampleRate, wav.frameCount).frameCount <= 0)
             continue;
