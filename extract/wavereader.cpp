@@ -71,7 +71,7 @@ int WaveReader::open(const QString &path)
 
 bool WaveReader::changedSinceOpen() const
 {
-    return source == &file && stampOf(file) != openedStamp;
+    return source == &file && !stampOf(file).matches(openedStamp);
 }
 
 int WaveReader::open(QIODevice *device)

@@ -85,8 +85,7 @@ void WMain::on_btnStop_clicked()
 void WMain::doExtract()
 {
     runSources.clear();
-    runTrackPaths.clear();
-    runWritten.clear();
+    runFiles.clear();
     cuelist->sortItems(Qt::AscendingOrder);
     for (int row = 0; row < cuelist->count(); ++row)
         cuelist->item(row)->setSelected(false);

@@ -48,15 +48,8 @@ int WMain::checkTrackPaths(const QString &fname, CueSheet sheet, const WaveReade
         if (trackSpan(sheet, i, wav.sampleRate, wav.frameCount).frameCount <= 0)
             continue;
         const QString path = folder + trackFileName(sheet, i, layout.album);
-#if defined(Q_OS_WIN) || defined(Q_OS_DARWIN)
-        // Their file systems take names that differ only in case for one.
-        const QString key = path.toCaseFolded();
-#else
-        const QString &key = path;
-#endif
-        if (runTrackPaths.contains(key))
+        if (!runFiles.plan(path))
             return sheetFailed(fname, { twoTracksLine(fname, path) });
-        runTrackPaths.insert(key);
     }
     return 1;
 }

@@ -68,5 +68,6 @@ int WMain::unpackCue(const QString &fname, bool checkOnly)
     if (!checkOnly)
         return writeTracks(fname, sheet, wav);
     runSources.insert(sheet.wavPath, wav.openedStamp);
+    runFiles.addSource(sheet.wavPath);
     return checkTrackPaths(fname, sheet, wav);
 }

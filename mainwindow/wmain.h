@@ -2,10 +2,10 @@
 
 #include <QHash>
 #include <QMainWindow>
-#include <QSet>
 #include <QStringList>
 
 #include "filestamp.h"
+#include "runfiles.h"
 #include "ui_wmain.h"
 
 struct CueSheet;
@@ -58,13 +58,13 @@ protected:
 
 private:
     // The WAV sources that the current run's checking pass opened, as they
-    // were then: no track of the run may be written over any of them, and
-    // one that changed before its tracks are written fails its sheet.
+    // were then: one that changed before its tracks are written fails its
+    // sheet.
     QHash<QString, FileStamp> runSources;
-    // The track files of the current run: the paths the checking pass
-    // planned, and those written. No two tracks of a run share a file.
-    QSet<QString> runTrackPaths;
-    QStringList runWritten;
+    // The current run's sources, the track paths its checking pass planned
+    // and the track files it wrote: no two tracks of a run share a file, and
+    // no track is written over a source.
+    RunFiles runFiles;
 
     // A stop check point: lets queued input run, then, if Stop was pressed,
     // logs "User termination", marks the sheet and answers true.

@@ -1,7 +1,6 @@
 #include "wmain.h"
 
 #include "cuesheet.h"
-#include "fileidentity.h"
 #include "folderlayout.h"
 #include "pendingfile.h"
 #include "trackcopy.h"
@@ -31,7 +30,7 @@ int WMain::writeTracks(const QString &fname, CueSheet &sheet, WaveReader &wav)
 
     // The tracks are cut where the checking pass saw the audio: a source
     // cut, replaced or rewritten since would give other tracks.
-    if (runSources.value(sheet.wavPath, wav.openedStamp) != wav.openedStamp)
+    if (!runSources.value(sheet.wavPath, wav.openedStamp).matches(wav.openedStamp))
         return fail(readError);
 
     QString folder = destPath->text() + QLatin1Char('/');
@@ -59,17 +58,6 @@ int WMain::writeTracks(const QString &fname, CueSheet &sheet, WaveReader &wav)
     }
     sheet.albumTitle = layout.album;
 
-    // Any name of a file counts (a hard link, a link, a path spelt
-    // otherwise): a track over this sheet's source would destroy the audio
-    // it is about to read, over another sheet's source an image of the run,
-    // over a track of the run a track already written.
-    const auto sameAsAny = [](const QString &path, const QList<QString> &files) {
-        for (const QString &file : files) {
-            if (fileidentity::sameFile(path, file))
-                return true;
-        }
-        return false;
-    };
     const trackcopy::FrameSource source = [&wav](qint64 frame, int count, qint16 *out) {
         return wav.read(frame, count, out);
     };
@@ -87,15 +75,19 @@ int WMain::writeTracks(const QString &fname, CueSheet &sheet, WaveReader &wav)
             return fail(prefix + tr("Cannot write file %1").arg(shownPath));
 
         // A link to nothing counts as existing: a file written there would
-        // appear wherever it points. A file this run put there a moment ago
-        // is not one the user had: a track with audio fails instead of
-        // skipping or replacing it, one without audio leaves it alone.
+        // appear wherever it points. A file of this run, a track written a
+        // moment ago or a source under whatever name, is not one the user
+        // had: a track with audio fails instead of skipping or replacing it
+        // (a source would lose the audio it is about to give), one without
+        // audio leaves it alone.
         const TrackSpan span = trackSpan(sheet, i, wav.sampleRate, wav.frameCount);
         const QFileInfo existing(trackPath);
         if (existing.exists() || existing.isSymLink()) {
-            if (sameAsAny(trackPath, runWritten)) {
+            const bool written = runFiles.isWritten(trackPath);
+            if (written || runFiles.isSource(trackPath)) {
                 if (span.frameCount > 0)
-                    return fail(twoTracksLine(fname, trackPath));
+                    return fail(written ? twoTracksLine(fname, trackPath)
+                                        : prefix + tr("Cannot write file %1").arg(shownPath));
             } else if (!cbOverwrite->isChecked()) {
                 lognormal(prefix + tr("Skipping existing file %1").arg(shownPath));
                 continue;
@@ -117,7 +109,7 @@ int WMain::writeTracks(const QString &fname, CueSheet &sheet, WaveReader &wav)
         // file there that looks like a track, and an old file is replaced
         // only by a whole new one.
         PendingFile track;
-        if (sameAsAny(trackPath, runSources.keys()) || !track.create(trackPath, cbOverwrite->isChecked()))
+        if (!track.create(trackPath, cbOverwrite->isChecked()))
             return fail(prefix + tr("Cannot write file %1").arg(shownPath));
         QFile &file = track.file();
 
@@ -185,7 +177,7 @@ int WMain::writeTracks(const QString &fname, CueSheet &sheet, WaveReader &wav)
         }
         switch (track.commit()) {
         case PendingFile::Commit::Done:
-            runWritten.append(trackPath);
+            runFiles.addWritten(trackPath);
             break;
         case PendingFile::Commit::WriteFailed:
             return writeFailed();

@@ -462,19 +462,25 @@ void TestFaults::onlyTracksWritten_data()
     // Overwriting on: another name of the image is still the image.
     QTest::newRow("hard link to the image")
         << "hard link" << QStringList({ "disc|Disc|One" }) << "%1" << true << "src/disc.wav" << ""
-        << QStringList({ extracting.arg("disc"), "[normal] disc: Overwriting existing file <dest>/01.wav",
-                         "[error] disc: Cannot write file <dest>/01.wav", failed });
+        << QStringList({ extracting.arg("disc"), "[error] disc: Cannot write file <dest>/01.wav", failed });
+    // Nor is it taken for a track of the user's with overwriting off: the
+    // track would be missing while the run says it succeeded.
+    QTest::newRow("hard link to the image, overwriting off")
+        << "hard link" << QStringList({ "disc|Disc|One" }) << "%1" << false << "src/disc.wav" << ""
+        << QStringList({ extracting.arg("disc"), "[error] disc: Cannot write file <dest>/01.wav", failed });
+    QTest::newRow("image of a later sheet, overwriting off")
+        << "into src" << QStringList({ "a|b|One", "b|Second|One" }) << "%4" << false << "src/b.wav"
+        << ""
+        << QStringList({ extracting.arg("a"), "[error] a: Cannot write file <src>/b.wav", failed });
     QTest::newRow("image of a later sheet")
         << "into src" << QStringList({ "a|b|One", "b|Second|One" }) << "%4" << true << "src/b.wav"
         << ""
-        << QStringList({ extracting.arg("a"), "[normal] a: Overwriting existing file <src>/b.wav",
-                         "[error] a: Cannot write file <src>/b.wav", failed });
+        << QStringList({ extracting.arg("a"), "[error] a: Cannot write file <src>/b.wav", failed });
     QTest::newRow("image of an earlier sheet")
         << "into src" << QStringList({ "a|First|One", "b|a|One" }) << "%4" << true << "src/a.wav"
         << "src/First.wav"
         << QStringList({ extracting.arg("a"), "[normal] a: Writing <src>/First.wav...",
                          succeeded.arg("a"), extracting.arg("b"),
-                         "[normal] b: Overwriting existing file <src>/a.wav",
                          "[error] b: Cannot write file <src>/a.wav", failed });
 
 #ifdef Q_OS_UNIX
@@ -493,8 +499,7 @@ void TestFaults::onlyTracksWritten_data()
     QTest::newRow("link to the image")
         << "link to the image" << QStringList({ "disc|Disc|One" }) << "%1" << true << "src/disc.wav"
         << ""
-        << QStringList({ extracting.arg("disc"), "[normal] disc: Overwriting existing file <dest>/01.wav",
-                         "[error] disc: Cannot write file <dest>/01.wav", failed });
+        << QStringList({ extracting.arg("disc"), "[error] disc: Cannot write file <dest>/01.wav", failed });
     // Links as the destination, artist and album folders are folders.
     QTest::newRow("folders that are links")
         << "folder links" << QStringList({ "disc|Disc|One" }) << "%1" << false

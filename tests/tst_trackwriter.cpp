@@ -842,7 +842,8 @@ void TestTrackWriter::sourceNeverOverwritten_data()
     QTest::newRow("overwriting on") << true;
 }
 
-// A sheet kept in the destination whose track is named like its source.
+// A sheet kept in the destination whose track is named like its source:
+// the source is neither replaced nor taken for a track of the user's.
 void TestTrackWriter::sourceNeverOverwritten()
 {
     QFETCH(bool, overwrite);
@@ -861,13 +862,10 @@ void TestTrackWriter::sourceNeverOverwritten()
     const QList<MessageBoxCloser::Box> boxes = run(window);
     QVERIFY(readFile(dest + "/Disc.wav") == source);
     const QString shown = QDir::toNativeSeparators(dest + "/Disc.wav");
-    if (overwrite) {
-        QVERIFY(logLines(window).contains("[error] disc: Cannot write file " + shown));
-        QCOMPARE(boxes.size(), 1);
-    } else {
-        QVERIFY(logLines(window).contains("[normal] disc: Skipping existing file " + shown));
-        QVERIFY(boxes.isEmpty());
-    }
+    // Skipped, the track would be missing while the run said it succeeded.
+    QVERIFY(logLines(window).contains("[error] disc: Cannot write file " + shown));
+    QVERIFY(!logLines(window).contains("[normal] disc: Skipping existing file " + shown));
+    QCOMPARE(boxes.size(), 1);
 }
 
 // --- Stop -------------------------------------------------------------------
