@@ -86,6 +86,14 @@ bool setModified(const QString &path, const QDateTime &when)
     return file.open(QIODevice::ReadOnly) && file.setFileTime(when, QFileDevice::FileModificationTime);
 }
 
+// Other audio over 4000 bytes at offset, the size unchanged.
+bool rewriteInPlace(const QString &path, qint64 offset)
+{
+    QFile file(path);
+    const QByteArray other(4 * 1000, '\x11');
+    return file.open(QIODevice::ReadWrite) && file.seek(offset) && file.write(other) == other.size();
+}
+
 // --- The window -------------------------------------------------------------
 
 // A real window that can press Stop at a chosen moment: at a log line, at
@@ -212,7 +220,8 @@ private slots:
     void positionsPastTheEnd();
     void sourceChangedDuringCopy_data();
     void sourceChangedDuringCopy();
-    void sourceCutBeforeItsTurn();
+    void sourceChangedBeforeItsTurn_data();
+    void sourceChangedBeforeItsTurn();
     void sourceNeverOverwritten_data();
     void sourceNeverOverwritten();
     void stopAtCheckPoints_data();
@@ -749,6 +758,9 @@ void TestTrackWriter::sourceChangedDuringCopy_data()
     QTest::newRow("cut inside the track's second block") << false << "cut " + QString::number(588 + 2097152 + 10);
     QTest::newRow("cut to the header, hidden temporary file") << true << "cut 0";
     QTest::newRow("rewritten in place") << false << "rewrite";
+    // As a sync tool that keeps times does: only the time of last change,
+    // which no program can set back, shows it.
+    QTest::newRow("rewritten in place, time of modification put back") << false << "rewrite, times back";
 }
 
 // Another program cuts or rewrites the image while a track is copied: that
@@ -779,10 +791,9 @@ void TestTrackWriter::sourceChangedDuringCopy()
         if (change.startsWith("cut")) {
             changed = QFile::resize(source, 44 + change.section(' ', 1).toLongLong() * 4);
         } else {
-            QFile file(source);
-            const QByteArray other(4 * 1000, '\x11');
-            changed = file.open(QIODevice::ReadWrite) && file.seek(44 + 4 * 1000)
-                && file.write(other) == other.size();
+            changed = rewriteInPlace(source, 44 + 4 * 1000);
+            if (change.endsWith("times back"))
+                changed = changed && setModified(source, longAgo);
         }
     };
 
@@ -802,13 +813,24 @@ void TestTrackWriter::sourceChangedDuringCopy()
     QVERIFY(readFile(dest + "/01.wav") == trackFile(2, 44100, 0, 588));
 }
 
-// Cut after the checking pass, before its sheet's turn: its tracks would be
-// cut from other audio than was checked, so none is written.
-void TestTrackWriter::sourceCutBeforeItsTurn()
+void TestTrackWriter::sourceChangedBeforeItsTurn_data()
 {
+    QTest::addColumn<QString>("change");
+    QTest::newRow("cut") << "cut";
+    QTest::newRow("rewritten in place, time of modification put back") << "rewrite";
+    QTest::newRow("another file of the same size and times in its place") << "replace";
+}
+
+// Changed after the checking pass, before its sheet's turn: its tracks would
+// be cut from other audio than was checked, so none is written.
+void TestTrackWriter::sourceChangedBeforeItsTurn()
+{
+    QFETCH(QString, change);
+
     QVERIFY(writeFile(src + "/a.wav", wavSource(2, 44100, 16, 1000)));
     const QString second = src + "/b.wav";
     QVERIFY(writeFile(second, wavSource(2, 44100, 16, 3 * 588)));
+    QVERIFY(setModified(second, longAgo));
     const QStringList tracks = { "TRACK 01 AUDIO", "INDEX 01 00:00:00", "TRACK 02 AUDIO",
                                  "INDEX 01 00:00:01", "TRACK 03 AUDIO", "INDEX 01 00:00:02" };
     const QString a = namedSheet("a", QStringList({ "FILE \"a.wav\" WAVE" }) + tracks.mid(0, 2));
@@ -819,11 +841,23 @@ void TestTrackWriter::sourceCutBeforeItsTurn()
     options.format = QStringLiteral("%4 %1");
     prepare(window, options, { a, b });
     window.atLineText = "a: Writing " + QDir::toNativeSeparators(dest + "/Disc 01.wav") + "...";
-    bool cut = false;
-    window.atLine = [&] { cut = QFile::resize(second, 44 + 700 * 4); };
+    bool changed = false;
+    window.atLine = [&] {
+        if (change == "cut") {
+            changed = QFile::resize(second, 44 + 700 * 4);
+        } else if (change == "rewrite") {
+            changed = rewriteInPlace(second, 44) && setModified(second, longAgo);
+        } else {
+            const QString other = src + "/other.wav";
+            QByteArray otherAudio = wavSource(2, 44100, 16, 3 * 588);
+            otherAudio.replace(44, 4000, QByteArray(4000, '\x22'));
+            changed = writeFile(other, otherAudio) && setModified(other, longAgo)
+                && ::rename(QFile::encodeName(other).constData(), QFile::encodeName(second).constData()) == 0;
+        }
+    };
 
     const QList<MessageBoxCloser::Box> boxes = run(window);
-    QVERIFY(cut);
+    QVERIFY(changed);
     const QStringList log = logLines(window);
     QCOMPARE(log.mid(log.size() - 3),
              QStringList({ "[normal] Extracting tracks from " + QDir::toNativeSeparators(b),
