@@ -7,8 +7,8 @@
 
 #include "asnobody.h"
 #include "messageboxcloser.h"
+#include "namedtemporaries.h"
 #include "openfiles.h"
-#include "pendingfile.h"
 #include "runfixture.h"
 #include "scratchsettings.h"
 #include "testfiles.h"
@@ -170,24 +170,6 @@ private:
         stopPressed = true;
         btnStop->click();
     }
-};
-
-// While it lives, track files are written under a hidden temporary name, as
-// on systems without unnamed files.
-class NamedTemporaries
-{
-public:
-    explicit NamedTemporaries(bool on) : before(PendingFile::defaultTemporary())
-    {
-        if (on)
-            PendingFile::setDefaultTemporary(PendingFile::Temporary::Named);
-    }
-    ~NamedTemporaries() { PendingFile::setDefaultTemporary(before); }
-    NamedTemporaries(const NamedTemporaries &) = delete;
-    NamedTemporaries &operator=(const NamedTemporaries &) = delete;
-
-private:
-    PendingFile::Temporary before;
 };
 
 } // namespace
