@@ -71,12 +71,17 @@ bool isFaultyFile(int fd)
         && file.st_ino == readFault.inode;
 }
 
-// Open for writing only, and directly in the folder: also without a name,
-// where the system's link reads "<folder>/#<inode> (deleted)".
+// Open for writing only, holding bytes, and directly in the folder: also
+// without a name, where the system's link reads "<folder>/#<inode> (deleted)".
+// Empty files are passed over: the run asks a folder how it treats case
+// with one.
 bool isWrittenInFolder(int fd)
 {
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0 || (flags & O_ACCMODE) != O_WRONLY)
+        return false;
+    struct stat file;
+    if (::fstat(fd, &file) != 0 || file.st_size == 0)
         return false;
     char link[64];
     std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);

@@ -29,7 +29,8 @@ public:
 };
 
 // While it lives, the which-th close (1: the next) of a file open for
-// writing only, directly in folder, closes the file and then reports error,
+// writing only that holds bytes, directly in folder, closes the file and then
+// reports error,
 // as close does where a write fails only when the file is closed.
 class FailingClose
 {
