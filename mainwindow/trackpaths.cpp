@@ -2,6 +2,7 @@
 
 #include "cuesheet.h"
 #include "folderlayout.h"
+#include "namelimit.h"
 #include "naming.h"
 #include "trackspan.h"
 #include "wavereader.h"
@@ -32,6 +33,31 @@ QString WMain::twoTracksLine(const QString &fname, const QString &trackPath)
         + tr("Two tracks of this run would be written to %1").arg(QDir::toNativeSeparators(trackPath));
 }
 
+QString WMain::longNameLine(const QString &fname, const QString &path, bool isFolder)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const int limit = namelimit::longestName(path.left(slash));
+    const int length = namelimit::nameLength(path.mid(slash + 1));
+    if (limit < 0 || length <= limit)
+        return QString();
+#ifdef Q_OS_WIN
+    const QString text = isFolder
+        ? tr("Cannot create directory %1: its name is %2 characters long, "
+             "the file system takes at most %3")
+        : tr("Cannot write file %1: its name is %2 characters long, "
+             "the file system takes at most %3");
+#else
+    const QString text = isFolder
+        ? tr("Cannot create directory %1: its name is %2 bytes long, "
+             "the file system takes at most %3")
+        : tr("Cannot write file %1: its name is %2 bytes long, "
+             "the file system takes at most %3");
+#endif
+    // In one pass: a "%2" in the path is part of the path.
+    return logPrefix(fname)
+        + text.arg(QDir::toNativeSeparators(path), QString::number(length), QString::number(limit));
+}
+
 // A name that two tracks of the run would share, in one sheet or in two,
 // fails the later sheet before anything is written. Tracks without audio
 // write no file and share nothing.
@@ -39,15 +65,26 @@ int WMain::checkTrackPaths(const QString &fname, CueSheet sheet, const WaveReade
 {
     const FolderLayout layout = sheetFolders(sheet);
     QString folder = destPath->text() + QLatin1Char('/');
+    // A name the file system cannot take fails here, not halfway through the
+    // writing.
+    QStringList folders;
     if (layout.hasArtistFolder)
-        folder += layout.artistFolder + QLatin1Char('/');
+        folders.append(layout.artistFolder);
     if (layout.hasAlbumFolder)
-        folder += layout.albumFolder + QLatin1Char('/');
+        folders.append(layout.albumFolder);
+    for (const QString &name : std::as_const(folders)) {
+        const QString line = longNameLine(fname, folder + name, true);
+        if (!line.isEmpty())
+            return sheetFailed(fname, { line });
+        folder += name + QLatin1Char('/');
+    }
 
     for (int i = 0; i < sheet.trackTitles.size(); ++i) {
         if (trackSpan(sheet, i, wav.sampleRate, wav.frameCount).frameCount <= 0)
             continue;
         const QString path = folder + trackFileName(sheet, i, layout.album);
+        if (const QString line = longNameLine(fname, path, false); !line.isEmpty())
+            return sheetFailed(fname, { line });
         if (!runFiles.plan(path))
             return sheetFailed(fname, { twoTracksLine(fname, path) });
     }

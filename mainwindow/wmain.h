@@ -81,5 +81,8 @@ private:
     // Track i's file name, cleaned; album: what "%4" stands for.
     QString trackFileName(const CueSheet &sheet, int i, const QString &album);
     QString twoTracksLine(const QString &fname, const QString &trackPath);
+    // The line that fails a sheet whose folder (isFolder) or track file at
+    // path has a name longer than its file system takes; empty if it fits.
+    QString longNameLine(const QString &fname, const QString &path, bool isFolder);
     void appendLogLine(const QString &iconPath, const QString &text);
 };

@@ -226,7 +226,8 @@ void TestFaults::nameLengthLimit_data()
 }
 
 // The limit is in bytes of the encoded name, not in characters. A name past
-// it fails its sheet with a clear line; the tracks before it stay complete.
+// it fails its sheet while checking, with a line that says why: no track
+// before it is written.
 void TestFaults::nameLengthLimit()
 {
     QFETCH(QString, title);
@@ -251,16 +252,23 @@ void TestFaults::nameLengthLimit()
     const QList<MessageBoxCloser::Box> boxes = run(window);
     const QString longName = title + QStringLiteral(".wav");
     QCOMPARE(QFile::encodeName(longName).size(), fits ? 255 : 256);
-    QVERIFY(readFile(dest + "/First.wav") == trackFile(2, 44100, 0, 588));
     if (fits) {
         QVERIFY(boxes.isEmpty());
+        QVERIFY(readFile(dest + "/First.wav") == trackFile(2, 44100, 0, 588));
         QVERIFY(readFile(dest + '/' + longName) == trackFile(2, 44100, 588, 588));
         QVERIFY(readFile(dest + "/Last.wav") == trackFile(2, 44100, 2 * 588, 688));
         QCOMPARE(window.cuelist->count(), 0);
     } else {
-        verifyFailedRun(window, boxes,
-                        "disc: Cannot write file " + QDir::toNativeSeparators(dest + '/' + longName));
-        QCOMPARE(tree(dest), QStringList({ "First.wav" }));
+        const QStringList log = logLines(window);
+        QCOMPARE(log.mid(log.size() - 2),
+                 QStringList({ "[error] disc: Cannot write file "
+                                   + QDir::toNativeSeparators(dest + '/' + longName)
+                                   + ": its name is 256 bytes long, the file system takes at most 255",
+                               QStringLiteral("[error] Extraction failed ----------------") }));
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY(boxes[0].text.startsWith(QStringLiteral("CUE files contained errors")));
+        QVERIFY(window.cuelist->item(0)->isSelected());
+        QCOMPARE(tree(dest), QStringList());
     }
 }
 

@@ -655,25 +655,31 @@ void TestTrackWriter::folderFailures_data()
 {
     QTest::addColumn<QString>("performer");
     QTest::addColumn<QString>("blocker"); // a file put in the way, or empty
+    QTest::addColumn<QString>("link");    // a link to nothing put in the way, or empty
     QTest::addColumn<QString>("folder");  // the folder that cannot be made
     QTest::addColumn<bool>("sheetPrefix"); // path prefix, else the sheet's name
 
-    // Too long a name fails mkdir for anyone, root included.
-    const QString longName(300, QLatin1Char('a'));
-    QTest::newRow("artist folder") << longName << QString() << longName << true;
-    QTest::newRow("album folder inside a file") << "Band" << "Band" << "Band/Disc" << false;
+#ifdef Q_OS_UNIX
+    // A link to nothing fails mkdir for anyone, root included; a name too
+    // long for the file system is refused before, while checking.
+    QTest::newRow("artist folder at a link to nothing") << "Band" << QString() << "Band" << "Band" << true;
+#endif
+    QTest::newRow("album folder inside a file") << "Band" << "Band" << QString() << "Band/Disc" << false;
 }
 
 void TestTrackWriter::folderFailures()
 {
     QFETCH(QString, performer);
     QFETCH(QString, blocker);
+    QFETCH(QString, link);
     QFETCH(QString, folder);
     QFETCH(bool, sheetPrefix);
 
     QVERIFY(writeFile(src + "/disc.wav", wavSource(2, 44100, 16, 10)));
     if (!blocker.isEmpty())
         QVERIFY(writeFile(dest + '/' + blocker, "a file"));
+    if (!link.isEmpty())
+        QVERIFY(QFile::link(tmp->filePath("nowhere"), dest + '/' + link));
     WriterWindow window;
     RunOptions options;
     options.subArtist = true;
@@ -694,20 +700,25 @@ void TestTrackWriter::folderFailures()
     QVERIFY(window.cuelist->item(0)->isSelected());
 }
 
+// A folder at the track's name, overwriting on: no track takes its place,
+// for anyone, root included (a name too long for the file system is refused
+// before, while checking).
 void TestTrackWriter::cannotOpenTrack()
 {
     QVERIFY(writeFile(src + "/disc.wav", wavSource(2, 44100, 16, 10)));
+    QVERIFY(QDir(dest).mkdir("01.wav"));
     WriterWindow window;
     RunOptions options;
-    options.format = QString(300, QLatin1Char('t'));
+    options.overwrite = true;
     prepare(window, options, { namedSheet("disc", { "FILE \"disc.wav\" WAVE", "TRACK 01 AUDIO",
                                                "INDEX 01 00:00:00" }) });
 
     QCOMPARE(run(window).size(), 1);
     const QStringList log = logLines(window);
     QCOMPARE(log.at(log.size() - 2), "[error] disc: Cannot write file "
-                 + QDir::toNativeSeparators(dest + '/' + options.format + ".wav"));
-    QVERIFY(tree(dest).isEmpty());
+                 + QDir::toNativeSeparators(dest + "/01.wav"));
+    QCOMPARE(tree(dest), QStringList({ "01.wav" }));
+    QVERIFY(QFileInfo(dest + "/01.wav").isDir());
 }
 
 // The sheet reaches past the audio: the track ends where the audio does, and
