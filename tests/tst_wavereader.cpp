@@ -295,6 +295,18 @@ void TestWaveReader::layouts_data()
     // Where the pad byte is in doubt, the headers looked at ahead do not count.
     accepted("data as the last header, after odd chunks padded",
              riff(fmt16 + chunk("odd ", "x").repeated(most - 1) + data100), 2, 44100, 100, 44 + 10 * (most - 1), 100, 0);
+    // Looking ahead from the first of n odd chunks without their pad bytes
+    // reads 2n headers: one a byte on after each odd body (" \x01" ends its
+    // id: it fails at once) and one along the chain, the last that of "data".
+    // Its budget, the walk's bound again, follows such a chain of most / 2
+    // chunks; an even chunk more (one header) is past it. The padded reading
+    // is taken then: its header a byte into the second chunk claims 'x' << 24
+    // bytes, so the walk steps past the end without meeting "data".
+    const QByteArray unpadded = chunk("odd ", "x", false).repeated(most / 2);
+    accepted("unpadded odd chunks as far as looking ahead reads", riff(fmt16 + unpadded + data100),
+             2, 44100, 100, 44 + 9 * (most / 2), 100, 0);
+    refused("unpadded odd chunks a header past looking ahead",
+            riff(fmt16 + unpadded + chunk("JUNK", QByteArray(2, '\0')) + data100), -2);
     refused("not RIFF", "RIFX" + stereo16(100).mid(4), -2);
     refused("chunk before fmt", riff(oddList + fmt16 + data100), -2);
     refused("15 bytes", stereo16(100).left(15), -2);
