@@ -17,7 +17,8 @@ constexpr int extensibleTag = 0xfffe;
 // An extensible format names its sub-format by a GUID: a format tag in the
 // first two bytes, then these, as in 00000001-0000-0010-8000-00aa00389b71
 // (little-endian) for PCM.
-constexpr char subFormatTail[14] = {0, 0, 0, 0, 0x10, 0, char(0x80), 0, 0, char(0xaa), 0, 0x38, char(0x9b), 0x71};
+constexpr char subFormatTail[14] = {0, 0, 0, 0, 0x10, 0, char(0x80),
+                                     0, 0, char(0xaa), 0, 0x38, char(0x9b), 0x71};
 
 quint32 le32(const char *bytes)
 {
