@@ -20,12 +20,11 @@ class QIODevice;
 // the byte rate, block align, valid bits and channel mask say. The format
 // fields are the 16 bytes after the "fmt " size even when the chunk is
 // shorter, so a "fmt " without its sample size field is refused. Sizes are
-// unsigned 32-bit, so a
-// source of up to 4 GiB is read whole. The walk steps over every chunk after
-// "fmt ", whatever its id, and ends at the first chunk whose body would start
-// at or past RIFF size + 4, at a header cut short by the end of the source, or
-// after ChunkChain::maxHeaders (10000) chunk headers: a source whose "data"
-// chunk lies beyond them is refused. A pad byte after an odd-sized chunk is
+// unsigned 32-bit, so a source of up to 4 GiB is read whole. The walk steps
+// over every chunk after "fmt ", whatever its id, and ends at the first chunk
+// whose body would start at or past RIFF size + 4, at a header cut short by
+// the end of the source, or after ChunkChain::maxHeaders (10000) chunk
+// headers: a source whose "data" chunk lies beyond them is refused. A pad byte after an odd-sized chunk is
 // skipped, unless the writer left it out: the reading whose chain of headers
 // holds is taken, the padded one when both do (ChunkChain).
 // The last "data" chunk met gives the audio; the first loop of a "smpl" chunk
