@@ -11,6 +11,15 @@
 
 namespace {
 
+constexpr int pcmTag = 1;
+constexpr int extensibleTag = 0xfffe;
+
+// An extensible format names its sub-format by a GUID: a format tag in the
+// first two bytes, then these, as in 00000001-0000-0010-8000-00aa00389b71
+// (little-endian) for PCM.
+constexpr char subFormatTail[14] = {0, 0, 0, 0, 0x10, 0, char(0x80),
+                                     0, 0, char(0xaa), 0, 0x38, char(0x9b), 0x71};
+
 quint32 le32(const char *bytes)
 {
     return qFromLittleEndian<quint32>(bytes);
@@ -90,14 +99,19 @@ int WaveReader::attach(QIODevice *device)
     source = device;
     sourceSize = device->size();
     const int result = parse();
-    if (result != 1)
+    if (result != 1) {
+        // What the source holds instead of PCM is for the caller to name.
+        const int format = formatTag;
         reset();
+        formatTag = format;
+    }
     return result;
 }
 
 void WaveReader::reset()
 {
     openedStamp = FileStamp();
+    formatTag = 0;
     source = nullptr;
     sourceSize = 0;
     dataOffset = 0;
@@ -130,6 +144,11 @@ int WaveReader::parse()
     const quint32 formatSize = le32(head + 16);
     // The 16 bytes after the size are the format fields even when the chunk
     // says it is shorter.
+    formatTag = qFromLittleEndian<quint16>(head + 20);
+    char subFormat[16];
+    if (formatTag == extensibleTag && formatSize >= 40 && readAt(44, subFormat, 16) == 16
+        && std::memcmp(subFormat + 2, subFormatTail, sizeof subFormatTail) == 0)
+        formatTag = qFromLittleEndian<quint16>(subFormat);
     channels = qFromLittleEndian<qint16>(head + 22);
     sampleRate = qFromLittleEndian<qint32>(head + 24);
     bitsPerSample = qFromLittleEndian<qint16>(head + 34);
@@ -147,6 +166,10 @@ int WaveReader::parse()
         const qint64 size = chunk.size;
         const qint64 body = chunk.body();
         if (chunk.is("data")) {
+            // Compressed audio may claim 16-bit samples too: read as PCM, it
+            // would be noise.
+            if (formatTag != pcmTag)
+                return -4;
             if ((bitsPerSample != 16 && bitsPerSample != 24) || channels <= 0 || sampleRate <= 0)
                 return -3;
             // Only whole frames the source really holds: a truncated file, or

@@ -13,16 +13,18 @@ class QIODevice;
 // frames (one sample per channel, interleaved in the source's order).
 //
 // Supported: "RIFF" at offset 0 with "WAVE" followed directly by the "fmt "
-// chunk; 16-bit samples (copied) and 24-bit samples (cut to their upper 16
-// bits, no rounding), any channel count and sample rate above 0, whatever the
-// format tag, byte rate and block align say. The format fields are the 16
-// bytes after the "fmt " size even when the chunk is shorter, so a "fmt "
-// without its sample size field is refused. Sizes are unsigned 32-bit, so a
-// source of up to 4 GiB is read whole. The walk steps over every chunk after
-// "fmt ", whatever its id, and ends at the first chunk whose body would start
-// at or past RIFF size + 4, at a header cut short by the end of the source, or
-// after ChunkChain::maxHeaders (10000) chunk headers: a source whose "data"
-// chunk lies beyond them is refused. A pad byte after an odd-sized chunk is
+// chunk; PCM only: format tag 1, or WAVE_FORMAT_EXTENSIBLE (0xFFFE) whose
+// sub-format (the GUID at "fmt " body offset 24, so a chunk of 40 bytes or
+// more) is PCM; 16-bit samples (copied) and 24-bit samples (cut to their upper
+// 16 bits, no rounding), any channel count and sample rate above 0, whatever
+// the byte rate, block align, valid bits and channel mask say. The format
+// fields are the 16 bytes after the "fmt " size even when the chunk is
+// shorter, so a "fmt " without its sample size field is refused. Sizes are
+// unsigned 32-bit, so a source of up to 4 GiB is read whole. The walk steps
+// over every chunk after "fmt ", whatever its id, and ends at the first chunk
+// whose body would start at or past RIFF size + 4, at a header cut short by
+// the end of the source, or after ChunkChain::maxHeaders (10000) chunk
+// headers: a source whose "data" chunk lies beyond them is refused. A pad byte after an odd-sized chunk is
 // skipped, unless the writer left it out: the reading whose chain of headers
 // holds is taken, the padded one when both do (ChunkChain).
 // The last "data" chunk met gives the audio; the first loop of a "smpl" chunk
@@ -32,8 +34,11 @@ class QIODevice;
 // is opened by path: a pipe or a device is refused (-1) without waiting.
 //
 // Refused: no "RIFF" or no "WAVEfmt " at offset 8 (-2), no "data" chunk
-// within the walk (-2), samples other than 16 or 24 bits, a channel count or a
-// sample rate of 0 or less (-3, checked at the "data" chunk).
+// within the walk (-2), any format but PCM: compressed audio such as AC-3
+// (0x2000) or WMA (0x160, 0x161) whatever its sample size says, float, or an
+// extensible "fmt " too short for its sub-format (-4, checked at the "data"
+// chunk), samples other than 16 or 24 bits, a channel count or a sample rate
+// of 0 or less (-3, checked at the "data" chunk after -4).
 class WaveReader
 {
 public:
@@ -44,8 +49,8 @@ public:
 
     // 1: usable (the file stays open); -1: cannot be opened; -2: not a RIFF
     // WAVE with "fmt " first, or no "data" chunk; -3: samples neither 16 nor
-    // 24 bits, or no channels or no sample rate. Closes what an earlier open
-    // left open.
+    // 24 bits, or no channels or no sample rate; -4: not PCM (formatTag says
+    // what it is). Closes what an earlier open left open.
     int open(const QString &path);
     // The same over a device the caller owns and keeps open, readable and
     // random-access (so tests and fuzzers can feed memory); -1 when it is not.
@@ -65,6 +70,11 @@ public:
     bool changedSinceOpen() const;
 
     FileStamp openedStamp;   // the file opened by path, as it was then
+    // The format the "fmt " chunk gives: its tag, or for an extensible one the
+    // tag its sub-format GUID carries (0xFFFE when it has none); 1 is PCM.
+    // Kept when open refuses the source, so the caller can name it; 0 when
+    // the source ends before it.
+    int formatTag = 0;
     qint64 dataOffset = 0;   // byte offset of the "data" chunk's body
     int sampleRate = 0;
     int channels = 0;

@@ -1,7 +1,8 @@
-// Feeds arbitrary bytes to WaveReader as an in-memory source. When it opens,
-// the description must fit the bytes, and reading everything in steps whose
-// sizes come from the input must hand out exactly the frames the source holds,
-// sample for sample as the bytes say. Then the source shrinks under the open
+// Feeds arbitrary bytes to WaveReader as an in-memory source. It opens PCM
+// only and refuses any other format as such. When it opens, the description
+// must fit the bytes, and reading everything in steps whose sizes come from
+// the input must hand out exactly the frames the source holds, sample for
+// sample as the bytes say. Then the source shrinks under the open
 // reader, as a file cut by another program would: reads up to what is left
 // hand out true samples, and a read past it fails instead of coming up short.
 
@@ -126,7 +127,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     WaveReader reader;
     const int result = reader.open(&buffer);
-    FUZZ_CHECK(result == 1 || result == -2 || result == -3);
+    FUZZ_CHECK(result == 1 || result == -2 || result == -3 || result == -4);
+    // Not PCM is told before the sample size: a source refused for its
+    // samples is PCM too.
+    if (result == 1 || result == -3)
+        FUZZ_CHECK(reader.formatTag == 1);
+    if (result == -4)
+        FUZZ_CHECK(reader.formatTag != 1);
     if (result != 1)
         return 0;
     checkDescription(reader, qint64(size));

@@ -1,5 +1,6 @@
 // Builds a well-formed WAV source from the input and checks that WaveReader
-// opens it where it was written: a "fmt " chunk of 16 bytes or more, a list
+// opens it where it was written: a PCM "fmt " chunk (format tag 1 and 16
+// bytes or more, or WAVE_FORMAT_EXTENSIBLE with the PCM sub-format), a list
 // of chunks with odd or even sizes, "data", then a few more chunks, perhaps
 // ending with a "smpl" chunk whose loop cuts the audio. The ids of the other
 // chunks are printable, or any four bytes, per chunk. The pad byte after every
@@ -105,10 +106,16 @@ Source build(Input &in)
         if (body.size() % 2 == 1 && source.padded)
             chunks += char(in.byte());
     };
-    const int formatSize = 16 + in.byte() % 24;
-    add("fmt ", le16(1) + le16(quint16(channels)) + le32(quint32(rate))
-                    + le32(quint32(rate * source.frameSize)) + le16(quint16(source.frameSize))
-                    + le16(quint16(bits)) + in.bytes(formatSize - 16));
+    const QByteArray formatFields = le16(quint16(channels)) + le32(quint32(rate))
+        + le32(quint32(rate * source.frameSize)) + le16(quint16(source.frameSize)) + le16(quint16(bits));
+    const int formatByte = in.byte();
+    if (formatByte & 0x80) {
+        // 40 bytes: cbSize 22, valid bits, channel mask, the PCM GUID.
+        add("fmt ", le16(0xfffe) + formatFields + le16(22) + le16(quint16(bits)) + le32(0)
+                        + QByteArray("\x01\x00\x00\x00\x00\x00\x10\x00\x80\x00\x00\xaa\x00\x38\x9b\x71", 16));
+    } else {
+        add("fmt ", le16(1) + formatFields + in.bytes((formatByte & 0x7f) % 24));
+    }
 
     // At least 5 bytes: a body must start before RIFF size + 4.
     const int frames = 3 + in.byte() % 48;
@@ -290,6 +297,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     buffer.open(QIODevice::ReadOnly);
     WaveReader reader;
     FUZZ_CHECK(reader.open(&buffer) == (expected.found ? 1 : -2));
+    FUZZ_CHECK(reader.formatTag == 1);
     if (expected.found) {
         FUZZ_CHECK(reader.dataOffset == expected.dataOffset);
         FUZZ_CHECK(reader.frameCount == expected.frameCount);

@@ -39,6 +39,17 @@ def fmt(channels=2, rate=44100, bits=16, size=16, tag=1):
     return chunk(b"fmt ", body[:size])
 
 
+# The sub-format GUIDs of WAVE_FORMAT_EXTENSIBLE: a format tag, then these.
+GUID_TAIL = bytes.fromhex("000000001000800000aa00389b71")
+
+
+def extensible_fmt(channels=2, rate=44100, bits=24, mask=3, sub_format=1):
+    """A 40-byte "fmt " as sox and ffmpeg write it."""
+    body = fmt(channels, rate, bits, tag=0xFFFE)[8:]
+    body += struct.pack("<HHIH", 22, bits, mask, sub_format) + GUID_TAIL
+    return chunk(b"fmt ", body)
+
+
 def pcm(frames, channels=2, bits=16):
     """Samples that differ per frame and channel."""
     width = bits // 8
@@ -70,7 +81,13 @@ def wav_seeds():
     seeds["fmt_odd_17_padded"] = riff(fmt(2, 44100, 16, 17) + chunk(b"data", pcm(16)))
     seeds["fmt_odd_17_unpadded"] = riff(chunk(b"fmt ", fmt(2, 44100, 16, 18)[8:8 + 17], pad=False)
                                         + chunk(b"data", pcm(16)))
-    seeds["tag_extensible"] = riff(fmt(2, 96000, 24, 40, tag=0xFFFE) + chunk(b"data", pcm(24, 2, 24)))
+    seeds["extensible_24bit"] = riff(extensible_fmt(2, 96000, 24) + chunk(b"data", pcm(24, 2, 24)))
+    seeds["extensible_six_channels"] = riff(extensible_fmt(6, 48000, 16, mask=0x60F)
+                                            + chunk(b"LIST", b"INFOISFT\x0e\0\0\0Lavf58.76.100\0")
+                                            + chunk(b"data", pcm(8, 6, 16)))
+    seeds["extensible_float"] = riff(extensible_fmt(2, 44100, 32, sub_format=3) + chunk(b"data", pcm(8, 2, 32)))
+    seeds["extensible_no_sub_format"] = riff(fmt(2, 44100, 16, 18, tag=0xFFFE) + chunk(b"data", pcm(16)))
+    seeds["tag_ac3"] = riff(fmt(2, 48000, 16, tag=0x2000) + chunk(b"data", pcm(16)))
     seeds["list_before_data"] = riff(fmt() + chunk(b"LIST", b"INFOISFT\x0e\0\0\0Lavf58.76.100\0")
                                      + chunk(b"data", pcm(32)))
     seeds["odd_chunk_padded"] = riff(fmt() + chunk(b"junk", b"abc") + chunk(b"data", pcm(16)))
@@ -112,15 +129,17 @@ def wav_seeds():
 
 
 def structure(chunks=(), padded=True, channels=2, bits=16, streamed=False, rate=44100,
-              fmt_extra=b"", frames=16, partial=0, pad=0, data=None, after=(), sampler=None):
+              fmt_extra=b"", extensible=False, frames=16, partial=0, pad=0, data=None, after=(),
+              sampler=None):
     """The input from which fuzz_wavestructure builds a source with these
     chunks (id, body) between "fmt " and "data", and the chunks after it,
     ending with a "smpl" chunk when sampler is (loops, end frame); read in
-    the order it reads: flags, rate, "fmt " size and extension, frames,
-    partial frame, chunk count, each chunk (id, size, body), the audio, then
-    what comes after it; a pad byte follows every odd body when padded. An
-    id that is not four printable characters is marked in its size's top
-    bit, which keeps it as it is."""
+    the order it reads: flags, rate, "fmt " size and extension (or the top
+    bit for an extensible "fmt " of the PCM sub-format), frames, partial
+    frame, chunk count, each chunk (id, size, body), the audio, then what
+    comes after it; a pad byte follows every odd body when padded. An id
+    that is not four printable characters is marked in its size's top bit,
+    which keeps it as it is."""
     flags = (1 if padded else 0) | (2 if streamed else 0) | (4 if bits == 24 else 0)
     flags |= ((channels - 1) % 6) << 3
     out = bytearray([flags]) + struct.pack("<H", (rate - 1) & 0xFFFF)
@@ -135,7 +154,8 @@ def structure(chunks=(), padded=True, channels=2, bits=16, streamed=False, rate=
         out.extend(ident + struct.pack("<H", len(content) | raw))
         body(content)
 
-    out.append(len(fmt_extra))
+    assert not (extensible and fmt_extra)
+    out.append(0x80 if extensible else len(fmt_extra))
     body(fmt_extra)
     frame_size = channels * bits // 8
     out += bytes([frames - 3, partial, len(chunks)])
@@ -162,6 +182,9 @@ def structure_seeds():
         "plain": structure(),
         "no_chunks_24bit_mono": structure(channels=1, bits=24, frames=9),
         "six_channels": structure(channels=6, bits=24, frames=5),
+        "extensible_24bit": structure(bits=24, extensible=True, frames=9),
+        "extensible_six_channels": structure([(b"LIST", b"INFOISFT\x0e\0\0\0Lavf58.76.100\0")],
+                                             channels=6, extensible=True, frames=5),
         "odd_fmt_padded": structure(fmt_extra=b"\1"),
         "odd_fmt_unpadded": structure(fmt_extra=b"\1", padded=False),
         "odd_chunks_padded": structure([(b"LIST", b"INFOx"), (b"abc ", b"abc"), (b"id3 ", b"ID3\3\0\0\0")]),

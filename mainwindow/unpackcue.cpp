@@ -60,8 +60,15 @@ int WMain::unpackCue(const QString &fname, bool checkOnly)
 
     CueSheet sheet = parser.sheet();
     WaveReader wav;
-    if (wav.open(sheet.wavPath) <= 0) {
-        // The path as built: a FILE line's path keeps its forward slashes.
+    const int opened = wav.open(sheet.wavPath);
+    // The path as built: a FILE line's path keeps its forward slashes.
+    if (opened == -4) {
+        // Four hex digits, as format tags are listed.
+        const QString format = QStringLiteral("%1").arg(wav.formatTag, 4, 16, QLatin1Char('0')).toUpper();
+        const QString error = tr("Failed to open %1: not PCM audio (format 0x%2)").arg(sheet.wavPath, format);
+        return sheetFailed(fname, {nativeName + QLatin1String(": ") + error});
+    }
+    if (opened <= 0) {
         return sheetFailed(fname,
                            {nativeName + QLatin1String(": ") + tr("Failed to open %1").arg(sheet.wavPath)});
     }

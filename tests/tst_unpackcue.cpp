@@ -1,10 +1,13 @@
 // WMain::unpackCue on a real window: what one sheet leaves in the log and in
-// the CUE list, in check-only mode and up to the WAV source in extracting mode.
+// the CUE list, in check-only mode and up to the WAV source in extracting mode,
+// and a whole run that its WAV source ends in the checking pass.
 
 #include "iconsources.h"
+#include "messageboxcloser.h"
 #include "scratchsettings.h"
 #include "testfiles.h"
 #include "wavfixtures.h"
+#include "windowlists.h"
 #include "wmain.h"
 
 #include <QApplication>
@@ -95,6 +98,27 @@ QByteArray wavBytes()
     return wavfixtures::wavSource(2, 44100, 16, 10);
 }
 
+// The short source with the "fmt " chunk of WAVE_FORMAT_EXTENSIBLE as sox
+// and ffmpeg write it (40 bytes), its sub-format GUID carrying subFormat:
+// 1 for PCM, 3 for IEEE float.
+QByteArray extensibleWavBytes(quint16 subFormat)
+{
+    using namespace wavfixtures;
+    const QByteArray plain = wavBytes();
+    QByteArray bytes = plain.left(36) + le16(22) + le16(16) + le32(0x3) + le16(subFormat)
+        + QByteArray("\x00\x00\x00\x00\x10\x00\x80\x00\x00\xaa\x00\x38\x9b\x71", 14) + plain.mid(36);
+    bytes.replace(4, 4, le32(quint32(bytes.size() - 8)));
+    bytes.replace(16, 6, le32(40) + le16(0xfffe));
+    return bytes;
+}
+
+// The short source with another format tag: compressed audio whose sample
+// size field says 16 bits.
+QByteArray taggedWavBytes(quint16 tag)
+{
+    return wavBytes().replace(20, 2, wavfixtures::le16(tag));
+}
+
 QByteArray utf16(const QStringList &text, QStringConverter::Encoding encoding)
 {
     auto encode = QStringEncoder(encoding, QStringConverter::Flag::WriteBom);
@@ -121,6 +145,7 @@ private slots:
     void sheetFileChecks_data();
     void sheetFileChecks();
     void sheetGrewAfterListing();
+    void notPcmInFullRun();
     void stopAtCheckPoint_data();
     void stopAtCheckPoint();
 
@@ -259,6 +284,21 @@ void TestUnpackCue::oneSheet_data()
     QTest::newRow("WAV source that is not RIFF WAVE")
         << true << textFile(validSheet) << QByteArray("not a wave file at all, only text ......")
         << 0 << QStringList{"error: <sheet>: Failed to open <dir>/Disc.wav"};
+    QTest::newRow("extensible PCM source passes")
+        << true << textFile(validSheet) << extensibleWavBytes(1) << 1 << nothing;
+    // The format as four hex digits, as the "fmt " chunk gives it.
+    QTest::newRow("WAV source of AC-3 audio")
+        << true << textFile(validSheet) << taggedWavBytes(0x2000) << 0
+        << QStringList{"error: <sheet>: Failed to open <dir>/Disc.wav: not PCM audio (format 0x2000)"};
+    QTest::newRow("WAV source of WMA audio")
+        << true << textFile(validSheet) << taggedWavBytes(0x161) << 0
+        << QStringList{"error: <sheet>: Failed to open <dir>/Disc.wav: not PCM audio (format 0x0161)"};
+    QTest::newRow("extensible WAV source of float audio")
+        << true << textFile(validSheet) << extensibleWavBytes(3) << 0
+        << QStringList{"error: <sheet>: Failed to open <dir>/Disc.wav: not PCM audio (format 0x0003)"};
+    QTest::newRow("extensible WAV source without its sub-format")
+        << true << textFile(validSheet) << taggedWavBytes(0xfffe) << 0
+        << QStringList{"error: <sheet>: Failed to open <dir>/Disc.wav: not PCM audio (format 0xFFFE)"};
     QTest::newRow("extracting: a line first, then on to the tracks")
         << false << textFile(validSheet) << wav << -1
         << QStringList{"normal: Extracting tracks from <sheet>"};
@@ -360,6 +400,28 @@ void TestUnpackCue::sheetGrewAfterListing()
     QCOMPARE(window->unpackCue(fname, true), 0);
     QCOMPARE(logLines(), QStringList{"error: File " + fname + " is too large"});
     verifyMarked(fname, true);
+}
+
+// A run whose one sheet names a WAV file of compressed audio ends in the
+// checking pass: the line with the error icon, the sheet marked, and nothing
+// written.
+void TestUnpackCue::notPcmInFullRun()
+{
+    QVERIFY(!write(QStringLiteral("Disc.wav"), taggedWavBytes(0x2000)).isEmpty());
+    const QString fname = listed(write(QStringLiteral("Disc.cue"), textFile(validSheet)));
+    QVERIFY(!fname.isEmpty());
+
+    MessageBoxCloser closer;
+    window->actionStartExtraction->trigger();
+    QCOMPARE(windowlists::logLines(*window),
+             expanded({"[normal] Extraction started ----------------", "[normal] Checking CUE files...",
+                       "[error] <sheet>: Failed to open <dir>/Disc.wav: not PCM audio (format 0x2000)",
+                       "[error] Extraction failed ----------------"},
+                      fname));
+    QCOMPARE(closer.boxes.size(), 1);
+    QVERIFY(closer.boxes[0].text.startsWith(QStringLiteral("CUE files contained errors")));
+    verifyMarked(fname, true);
+    QCOMPARE(testfiles::tree(dir->path()), (QStringList{"Disc.cue", "Disc.wav"}));
 }
 
 void TestUnpackCue::stopAtCheckPoint_data()

@@ -51,6 +51,16 @@ QByteArray fmt(int channels, int rate, int bits, int size = 16)
     return chunk("fmt ", body.left(size));
 }
 
+// A WAVE_FORMAT_EXTENSIBLE "fmt " chunk as sox and ffmpeg write it: 40
+// bytes, valid bits as the sample size, a channel mask, and the sub-format
+// GUID 0000xxxx-0000-0010-8000-00aa00389b71 with subFormat as its tag.
+QByteArray extensibleFmt(int channels, int rate, int bits, quint32 channelMask, quint16 subFormat = 1)
+{
+    const QByteArray guidTail("\x00\x00\x00\x00\x10\x00\x80\x00\x00\xaa\x00\x38\x9b\x71", 14);
+    return chunk("fmt ", fmtBody(channels, rate, bits, 0xfffe) + le16(22) + le16(bits) + le32(channelMask)
+                             + le16(subFormat) + guidTail);
+}
+
 QByteArray smpl(const std::vector<std::pair<quint32, quint32>> &loops)
 {
     QByteArray body(28, '\0');
@@ -143,6 +153,8 @@ class TestWaveReader : public QObject
 private slots:
     void layouts_data();
     void layouts();
+    void formats_data();
+    void formats();
     void readBounds_data();
     void readBounds();
     void readSteps_data();
@@ -191,8 +203,8 @@ void TestWaveReader::layouts_data()
     accepted("fmt 40", riff(fmt(2, 44100, 16, 40) + data100), 2, 44100, 100, 68, 100, 0);
     // Without its sample-size field the format takes the next chunk's id.
     refused("fmt 14", riff(fmt(2, 44100, 16, 14) + data100), -3);
-    accepted("tag, byte rate and block align ignored",
-             riff(chunk("fmt ", le16(3) + le16(2) + le32(48000) + le32(0) + le16(0) + le16(24))
+    accepted("byte rate and block align ignored",
+             riff(chunk("fmt ", le16(1) + le16(2) + le32(48000) + le32(0) + le16(0) + le16(24))
                   + chunk("data", pcm(50, 2, 24))),
              2, 48000, 50, 44, 50, 0);
     accepted("24-bit mono, odd data", riff(mono24 + chunk("data", data33)), 1, 96000, 33, 44, 33, 0);
@@ -283,6 +295,18 @@ void TestWaveReader::layouts_data()
     // Where the pad byte is in doubt, the headers looked at ahead do not count.
     accepted("data as the last header, after odd chunks padded",
              riff(fmt16 + chunk("odd ", "x").repeated(most - 1) + data100), 2, 44100, 100, 44 + 10 * (most - 1), 100, 0);
+    // Looking ahead from the first of n odd chunks without their pad bytes
+    // reads 2n headers: one a byte on after each odd body (" \x01" ends its
+    // id: it fails at once) and one along the chain, the last that of "data".
+    // Its budget, the walk's bound again, follows such a chain of most / 2
+    // chunks; an even chunk more (one header) is past it. The padded reading
+    // is taken then: its header a byte into the second chunk claims 'x' << 24
+    // bytes, so the walk steps past the end without meeting "data".
+    const QByteArray unpadded = chunk("odd ", "x", false).repeated(most / 2);
+    accepted("unpadded odd chunks as far as looking ahead reads", riff(fmt16 + unpadded + data100),
+             2, 44100, 100, 44 + 9 * (most / 2), 100, 0);
+    refused("unpadded odd chunks a header past looking ahead",
+            riff(fmt16 + unpadded + chunk("JUNK", QByteArray(2, '\0')) + data100), -2);
     refused("not RIFF", "RIFX" + stereo16(100).mid(4), -2);
     refused("chunk before fmt", riff(oddList + fmt16 + data100), -2);
     refused("15 bytes", stereo16(100).left(15), -2);
@@ -318,6 +342,78 @@ void TestWaveReader::layouts()
     // Every frame counted is there to be read.
     std::vector<qint16> samples(size_t(reader.frameCount * reader.channels + 1));
     QCOMPARE(reader.read(0, int(reader.frameCount) + 1, samples.data()), int(reader.frameCount));
+}
+
+void TestWaveReader::formats_data()
+{
+    QTest::addColumn<QByteArray>("wav");
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<int>("bits");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<int>("formatTag");
+
+    // 50 frames of audio after the given "fmt " and other chunks.
+    const auto row = [](const char *name, const QByteArray &format, int channels, int bits, int result,
+                        int formatTag, const QByteArray &between = {}) {
+        const QByteArray audio = bits == 16 || bits == 24 ? pcm(50, channels, bits)
+                                                          : QByteArray(50 * channels * bits / 8, '\0');
+        QTest::newRow(name) << riff(format + between + chunk("data", audio)) << channels << bits << result
+                            << formatTag;
+    };
+    const auto tagged = [](int tag, int channels, int bits) {
+        return chunk("fmt ", fmtBody(channels, 44100, bits, tag));
+    };
+    // ffmpeg's "LIST" chunk, between "fmt " and "data".
+    const QByteArray software = chunk("LIST", "INFOISFT" + le32(14) + QByteArray("Lavf58.76.100\0", 14));
+    // An extensible "fmt " without its sub-format: cbSize 0.
+    const QByteArray extensible18 = chunk("fmt ", fmtBody(2, 44100, 16, 0xfffe) + le16(0));
+    // A byte short of the sub-format, its pad byte left out: the GUID's last
+    // byte, 0x71, is the next chunk's "q".
+    const QByteArray extensible39 = chunk("fmt ", extensibleFmt(2, 44100, 16, 0x3).mid(8, 39), false)
+            + chunk("qual", "abcd");
+    // The sub-format's tag is 1, but the GUID is of another family.
+    QByteArray otherFamily = extensibleFmt(2, 44100, 16, 0x3);
+    otherFamily.replace(8 + 26, 14, QByteArray("\x00\x00\x21\x07\xd3\x11\x86\x44\xc8\xc1\xca\x00\x00\x00", 14));
+
+    row("PCM, fmt 16", fmt(2, 44100, 16), 2, 16, 1, 1);
+    row("PCM, fmt 18", fmt(2, 44100, 16, 18), 2, 16, 1, 1);
+    row("extensible PCM, 24-bit stereo", extensibleFmt(2, 96000, 24, 0x3), 2, 24, 1, 1);
+    row("extensible PCM, 16-bit 6 channels", extensibleFmt(6, 48000, 16, 0x60f), 6, 16, 1, 1, software);
+    // Not PCM is told before the sample size is looked at.
+    row("extensible IEEE float", extensibleFmt(2, 44100, 32, 0x3, 3), 2, 32, -4, 3);
+    row("extensible, fmt 18: no sub-format", extensible18, 2, 16, -4, 0xfffe);
+    row("extensible, fmt 39: no sub-format", extensible39, 2, 16, -4, 0xfffe);
+    row("extensible, a GUID of another family", otherFamily, 2, 16, -4, 0xfffe);
+    row("IEEE float (3), 24 bits claimed", tagged(3, 2, 24), 2, 24, -4, 3);
+    row("AC-3 (0x2000), 16 bits claimed", tagged(0x2000, 2, 16), 2, 16, -4, 0x2000);
+    row("WMA (0x161), 16 bits claimed", tagged(0x161, 2, 16), 2, 16, -4, 0x161);
+    // The format is kept whatever refuses the source.
+    row("PCM, 8-bit", fmt(2, 44100, 8), 2, 8, -3, 1);
+    QTest::newRow("AC-3 without a data chunk") << riff(tagged(0x2000, 2, 16)) << 2 << 16 << -2 << 0x2000;
+}
+
+// Only PCM is read as samples: compressed audio in a WAV file, cut into
+// tracks as if it were, would be noise.
+void TestWaveReader::formats()
+{
+    QFETCH(QByteArray, wav);
+    QFETCH(int, channels);
+    QFETCH(int, bits);
+    QFETCH(int, result);
+
+    WaveReader reader;
+    QBuffer buffer;
+    QCOMPARE(openBytes(reader, buffer, wav), result);
+    QTEST(reader.formatTag, "formatTag");
+    std::vector<qint16> out(size_t(51 * channels));
+    if (result != 1) {
+        QCOMPARE(reader.read(0, 1, out.data()), 0);
+        return;
+    }
+    QCOMPARE(reader.channels, channels);
+    QCOMPARE(reader.bitsPerSample, bits);
+    QCOMPARE(reader.read(0, 51, out.data()), 50);
+    verifySamples(out, 0, 50, channels);
 }
 
 void TestWaveReader::readBounds_data()
