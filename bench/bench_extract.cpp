@@ -1,14 +1,17 @@
 // Runs one extraction through the program's own window, as a user would:
-// the sheet goes into the list, the destination and options into the form,
+// the sheets go into the list, the destination and options into the form,
 // and Start extraction is triggered. Measures the run's wall time, the
 // process's peak resident memory and the longest time the event loop went
 // without a turn while the run was going.
 //
-//   bench_extract [--flat] SHEET.cue DESTDIR
+//   bench_extract [--flat] [--overwrite] SHEET.cue... DESTDIR
 //
 // Artist and album folders are on (the program's defaults) unless --flat is
-// given; overwriting is off, so DESTDIR must hold no earlier output. Prints
-// key=value lines; exits with 1 when the run did not complete.
+// given. Overwriting is off unless --overwrite is given: without it DESTDIR
+// must hold no earlier output, with it DESTDIR may hold an earlier run's
+// tracks, which are written again. Prints key=value lines, among them the
+// tracks written and the files overwritten as the log counts them; exits
+// with 1 when the run did not complete.
 
 #include "benchwindow.h"
 #include "wmain.h"
@@ -17,6 +20,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <cstdio>
@@ -146,31 +150,41 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     QCommandLineOption flat(QStringLiteral("flat"),
                             QStringLiteral("No artist and album folders."));
+    QCommandLineOption overwrite(QStringLiteral("overwrite"),
+                                 QStringLiteral("Overwriting on; the folder may hold earlier tracks."));
     parser.addOption(flat);
-    parser.addPositionalArgument(QStringLiteral("sheet"), QStringLiteral("The CUE sheet."));
-    parser.addPositionalArgument(QStringLiteral("destdir"), QStringLiteral("An empty folder."));
+    parser.addOption(overwrite);
+    parser.addPositionalArgument(QStringLiteral("sheet"), QStringLiteral("The CUE sheets."),
+                                 QStringLiteral("SHEET.cue..."));
+    parser.addPositionalArgument(QStringLiteral("destdir"),
+                                 QStringLiteral("The destination, empty unless --overwrite."));
     parser.process(app);
-    const QStringList args = parser.positionalArguments();
-    if (args.size() != 2) {
-        std::fprintf(stderr, "usage: bench_extract [--flat] SHEET.cue DESTDIR\n");
+    QStringList sheets = parser.positionalArguments();
+    if (sheets.size() < 2) {
+        std::fprintf(stderr, "usage: bench_extract [--flat] [--overwrite] SHEET.cue... DESTDIR\n");
         return 2;
     }
-    const QDir dest(args.at(1));
-    if (!dest.exists() || !dest.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
-        std::fprintf(stderr, "%s must be an existing, empty folder\n", qPrintable(args.at(1)));
+    const QString destArg = sheets.takeLast();
+    const QDir dest(destArg);
+    const bool overwriting = parser.isSet(overwrite);
+    if (!dest.exists()
+        || (!overwriting && !dest.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))) {
+        std::fprintf(stderr, "%s must be an existing%s folder\n", qPrintable(destArg),
+                     overwriting ? "" : ", empty");
         return 2;
     }
 
     WMain window;
-    window.addFileList({args.at(0)});
-    if (window.cuelist->count() != 1) {
-        std::fprintf(stderr, "the list did not take %s\n", qPrintable(args.at(0)));
+    window.addFileList(sheets);
+    if (window.cuelist->count() != sheets.size()) {
+        std::fprintf(stderr, "the list took %d of the %lld sheets given\n", window.cuelist->count(),
+                     qlonglong(sheets.size()));
         return 2;
     }
     window.destPath->setText(dest.absolutePath());
     window.subArtist->setChecked(!parser.isSet(flat));
     window.subAlbum->setChecked(!parser.isSet(flat));
-    window.cbOverwrite->setChecked(false);
+    window.cbOverwrite->setChecked(overwriting);
     window.trackFormat->setEditText(QStringLiteral("%1 %2 - %3"));
     window.show();
 
@@ -209,7 +223,24 @@ int main(int argc, char *argv[])
     const bool completed = !boxShown && window.cuelist->count() == 0
             && lastLine.startsWith(QLatin1String("Extraction completed"));
 
+    // "<sheet name>: Writing <path>..." once per track written, and
+    // "<sheet name>: Overwriting existing file <path>" before it when the
+    // track replaces a file.
+    const QRegularExpression writingLine(QStringLiteral(R"re(: Writing .+\.\.\.$)re"));
+    const QRegularExpression overwritingLine(QStringLiteral(": Overwriting existing file .+$"));
+    int tracks = 0;
+    int overwritten = 0;
+    for (int row = 0; row < logLines; ++row) {
+        const QString text = window.loglist->item(row)->text();
+        tracks += text.contains(writingLine) ? 1 : 0;
+        overwritten += text.contains(overwritingLine) ? 1 : 0;
+    }
+
     std::printf("run_ms=%.1f\n", runNs / 1e6);
+    std::printf("sheets=%lld\n", qlonglong(sheets.size()));
+    std::printf("tracks=%d\n", tracks);
+    std::printf("overwritten=%d\n", overwritten);
+    std::printf("ms_per_track=%.3f\n", tracks > 0 ? runNs / 1e6 / tracks : 0.0);
     std::printf("peak_rss_kib=%ld\n", rssPeak);
     std::printf("peak_rss_before_run_kib=%ld\n", rssBefore);
     std::printf("cpu_user_ms=%.1f\n", userMs);

@@ -10,12 +10,13 @@
 // The content is deterministic: two drifting tones per channel plus noise, so
 // every byte differs from its neighbours and nothing compresses or dedupes.
 
+#include "benchwav.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTextStream>
-#include <QtEndian>
 
 #include <cmath>
 #include <cstdint>
@@ -70,27 +71,6 @@ std::vector<qint32> makeSineTable()
     for (int i = 0; i < 4096; ++i)
         table[i] = qint32(std::lround(std::sin(2.0 * pi * i / 4096.0) * (1 << 21)));
     return table;
-}
-
-QByteArray wavHeader(int sampleRate, int bitsPerSample, quint32 dataBytes)
-{
-    const int channels = 2;
-    const int blockAlign = channels * bitsPerSample / 8;
-    QByteArray header(44, '\0');
-    char *h = header.data();
-    memcpy(h, "RIFF", 4);
-    qToLittleEndian<quint32>(36 + dataBytes, h + 4);
-    memcpy(h + 8, "WAVEfmt ", 8);
-    qToLittleEndian<quint32>(16, h + 16);
-    qToLittleEndian<quint16>(1, h + 20);
-    qToLittleEndian<quint16>(channels, h + 22);
-    qToLittleEndian<quint32>(sampleRate, h + 24);
-    qToLittleEndian<quint32>(sampleRate * blockAlign, h + 28);
-    qToLittleEndian<quint16>(blockAlign, h + 32);
-    qToLittleEndian<quint16>(bitsPerSample, h + 34);
-    memcpy(h + 36, "data", 4);
-    qToLittleEndian<quint32>(dataBytes, h + 40);
-    return header;
 }
 
 bool writeAudio(const QString &path, const ImageKind &kind, qint64 frames)

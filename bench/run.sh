@@ -9,8 +9,12 @@
 # and prints medians, ratios, the peak resident memory of the extraction and
 # the longest time its event loop went without a turn. First it times what one
 # log line costs the window with 1,000, 10,000 and 50,000 lines in the log.
+# Last, the batch case: 5 and 50 albums of 100 short tracks, each album a sheet
+# of its own, extracted into an empty folder, then again with overwriting on;
+# it prints each run's time per track.
 #
-#   bench/run.sh [--rounds N] [--workdir DIR] [--flat] [--keep] [--log-only]
+#   bench/run.sh [--rounds N] [--workdir DIR] [--flat] [--keep]
+#                [--log-only | --batch-only]
 #
 #   --rounds N     timed rounds (default 5)
 #   --workdir DIR  where the images and outputs go (default $TMPDIR or /var/tmp);
@@ -18,6 +22,7 @@
 #   --flat         extract without artist and album folders (default: with both)
 #   --keep         keep the images and outputs
 #   --log-only     only the log line timings (no images, about two minutes)
+#   --batch-only   only the batch case (about 0.4 GB)
 #
 # BUILD_TYPE (default RelWithDebInfo, as scripts/setup builds) picks the CMake
 # build type. Installs missing packages with apt-get (as root or through sudo).
@@ -31,6 +36,7 @@ workparent=${TMPDIR:-/var/tmp}
 flat=()
 keep=false
 log_only=false
+batch_only=false
 while [ $# -gt 0 ]; do
     case "$1" in
         --rounds) rounds=$2; shift 2 ;;
@@ -38,11 +44,16 @@ while [ $# -gt 0 ]; do
         --flat) flat=(--flat); shift ;;
         --keep) keep=true; shift ;;
         --log-only) log_only=true; shift ;;
-        -h|--help) sed -n '2,24p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        --batch-only) batch_only=true; shift ;;
+        -h|--help) sed -n '2,29p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         *) echo "unknown argument: $1" >&2; exit 1 ;;
     esac
 done
 [[ "$rounds" =~ ^[1-9][0-9]*$ ]] || { echo "--rounds needs a number of 1 or more" >&2; exit 1; }
+if $log_only && $batch_only; then
+    echo "--log-only and --batch-only exclude each other" >&2
+    exit 1
+fi
 
 # What the build needs; the rest (cp, sync, awk, cmp) is in every Debian system.
 packages=(cmake make g++ qt6-base-dev qt6-base-dev-tools fonts-dejavu-core)
@@ -62,7 +73,8 @@ build=build-bench
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" \
     -DDRAVENT_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" --parallel "$jobs" --target bench_images minsplit bench_extract bench_log >/dev/null
+cmake --build "$build" --parallel "$jobs" --target bench_images bench_batch minsplit bench_extract bench_log \
+    >/dev/null
 tools=$build/bench
 
 missed=0
@@ -75,42 +87,47 @@ check() {  # description, condition (awk expression)
     fi
 }
 
-# One log line: the window shown on the offscreen platform, each line
-# appended through lognormal and timed with the turn of the event loop that
-# paints it.
-echo "Timing log lines (offscreen) ..."
-log_out=$(mktemp "${TMPDIR:-/tmp}/dravent-log.XXXXXX")
-log_runtime=$(mktemp -d "${TMPDIR:-/tmp}/dravent-runtime.XXXXXX")
-QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$log_runtime "$tools/bench_log" >"$log_out" 2>/dev/null \
-    || { echo "bench_log failed" >&2; rm -rf "$log_out" "$log_runtime"; exit 1; }
-echo
-echo "One log line appended, in microseconds (median, mean, 95th percentile, largest"
-echo "of 100 lines after the size given; CPU: median CPU time of the GUI thread):"
-printf '%-24s %9s %9s %9s %9s %9s\n' "lines already in the log" median mean p95 max CPU
-log_median=()
-while read -r line; do
-    # lines_before=N median_us=.. mean_us=.. p95_us=.. max_us=.. cpu_median_us=..
-    set -- $line
-    printf '%-24s %9s %9s %9s %9s %9s\n' "${1#*=}" "${2#*=}" "${3#*=}" "${4#*=}" "${5#*=}" "${6#*=}"
-    log_median+=("${1#*=}:${2#*=}")
-done < <(grep '^lines_before=' "$log_out")
-rm -rf "$log_out" "$log_runtime"
-echo
-echo "Targets:"
-for entry in "${log_median[@]}"; do
-    check "log line with ${entry%%:*} lines in the log below 1 ms (median ${entry#*:} us)" \
-        "${entry#*:} < 1000"
-done
-if $log_only; then
-    exit $((missed ? 3 : 0))
+if ! $batch_only; then
+    # One log line: the window shown on the offscreen platform, each line
+    # appended through lognormal and timed with the turn of the event loop that
+    # paints it.
+    echo "Timing log lines (offscreen) ..."
+    log_out=$(mktemp "${TMPDIR:-/tmp}/dravent-log.XXXXXX")
+    log_runtime=$(mktemp -d "${TMPDIR:-/tmp}/dravent-runtime.XXXXXX")
+    QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$log_runtime "$tools/bench_log" >"$log_out" 2>/dev/null \
+        || { echo "bench_log failed" >&2; rm -rf "$log_out" "$log_runtime"; exit 1; }
+    echo
+    echo "One log line appended, in microseconds (median, mean, 95th percentile, largest"
+    echo "of 100 lines after the size given; CPU: median CPU time of the GUI thread):"
+    printf '%-24s %9s %9s %9s %9s %9s\n' "lines already in the log" median mean p95 max CPU
+    log_median=()
+    while read -r line; do
+        # lines_before=N median_us=.. mean_us=.. p95_us=.. max_us=.. cpu_median_us=..
+        set -- $line
+        printf '%-24s %9s %9s %9s %9s %9s\n' "${1#*=}" "${2#*=}" "${3#*=}" "${4#*=}" "${5#*=}" "${6#*=}"
+        log_median+=("${1#*=}:${2#*=}")
+    done < <(grep '^lines_before=' "$log_out")
+    rm -rf "$log_out" "$log_runtime"
+    echo
+    echo "Targets:"
+    for entry in "${log_median[@]}"; do
+        check "log line with ${entry%%:*} lines in the log below 1 ms (median ${entry#*:} us)" \
+            "${entry#*:} < 1000"
+    done
+    if $log_only; then
+        exit $((missed ? 3 : 0))
+    fi
+    echo
 fi
-echo
 
-# Images 1.54 GB, two output sets of at most 0.85 GB each while checking.
+# Images 1.54 GB, two output sets of at most 0.85 GB each while checking; the
+# batch case's albums 0.19 GB and one output set of 0.18 GB.
+needed_mb=4000
+if $batch_only; then needed_mb=400; fi
 mkdir -p "$workparent"
 free_mb=$(df --output=avail -BM "$workparent" | tail -1 | tr -dc '0-9')
-if [ "$free_mb" -lt 4000 ]; then
-    echo "$workparent has ${free_mb} MB free; the benchmark needs about 4000 MB (--workdir)" >&2
+if [ "$free_mb" -lt "$needed_mb" ]; then
+    echo "$workparent has ${free_mb} MB free; the benchmark needs about $needed_mb MB (--workdir)" >&2
     exit 1
 fi
 work=$(mktemp -d "$workparent/dravent-bench.XXXXXX")
@@ -122,10 +139,6 @@ trap cleanup EXIT
 export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-
-echo "Writing the images into $work ..."
-"$tools/bench_images" "$work/images" >/dev/null
-images=(cd16 hires24)
 
 out=$work/out
 fresh_output() {
@@ -151,6 +164,94 @@ value() { sed -n "s/^$1=//p" "$work/last.out"; }
 
 median() { tr ' ' '\n' | grep . | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 maximum() { tr ' ' '\n' | grep . | sort -g | tail -1; }
+minimum() { tr ' ' '\n' | grep . | sort -g | head -1; }
+
+# The batch case: albums of 100 tracks of 0.2 s, each album a sheet of its own
+# and all of them in the list. First run into an empty folder (overwriting
+# off), then a second run into the same folder with overwriting on, so every
+# track replaces the file the first run wrote. The time per track shows
+# whether a run's cost grows with the size of the run.
+batch_albums=(5 50)
+batch_tracks_per_album=100
+
+# Holds the last run against what it should have done: its log's count of
+# tracks written and of files overwritten, and the track files in DEST.
+batch_check() {  # dest, run name, tracks expected, files overwritten expected
+    local written overwritten files
+    written=$(value tracks)
+    overwritten=$(value overwritten)
+    files=$(find "$1" -type f -name '*.wav' | wc -l)
+    if [ "$written" != "$3" ] || [ "$overwritten" != "$4" ] || [ "$files" != "$3" ]; then
+        echo "batch of $3 tracks, $2: $written tracks written, $overwritten overwritten," \
+            "$files track files; expected $3, $4 and $3" >&2
+        exit 1
+    fi
+}
+
+batch_case() {
+    local albums round tracks wavs sheets first_ms again_ms layout
+    local batch=$work/batch
+    local dest=$work/batch/out
+    local -A first again
+
+    echo "Writing the batch albums into $batch ..."
+    for albums in "${batch_albums[@]}"; do
+        "$tools/bench_batch" --albums "$albums" "$batch/albums$albums" >/dev/null
+    done
+    for ((round = 1; round <= rounds; ++round)); do
+        echo "Batch round $round of $rounds ..."
+        for albums in "${batch_albums[@]}"; do
+            tracks=$((albums * batch_tracks_per_album))
+            wavs=("$batch/albums$albums"/*.wav)
+            sheets=("$batch/albums$albums"/*.cue)
+            cat "${wavs[@]}" >/dev/null
+            rm -rf "$dest"
+            sync
+            mkdir -p "$dest"
+            timed "$tools/bench_extract" "${flat[@]}" "${sheets[@]}" "$dest" >/dev/null
+            batch_check "$dest" "first run" "$tracks" 0
+            first[$tracks]+=" $(value run_ms)"
+            sync
+            timed "$tools/bench_extract" "${flat[@]}" --overwrite "${sheets[@]}" "$dest" >/dev/null
+            batch_check "$dest" "second run" "$tracks" "$tracks"
+            again[$tracks]+=" $(value run_ms)"
+        done
+    done
+    rm -rf "$dest"
+
+    layout=$([ ${#flat[@]} -gt 0 ] && echo "no artist/album folders" || echo "artist and album folders")
+    echo
+    echo "Batch: albums of $batch_tracks_per_album tracks of 0.2 s, one sheet each, all in the list; $layout."
+    echo "First run into an empty folder, second run again with overwriting on (every track"
+    echo "overwritten). Run time in ms, median of $rounds rounds (best round in brackets), and per track:"
+    printf '%-8s %18s %12s %18s %12s %14s\n' tracks "first run" "ms/track" "second run" "ms/track" "second/first"
+    for albums in "${batch_albums[@]}"; do
+        tracks=$((albums * batch_tracks_per_album))
+        first_ms=$(median <<<"${first[$tracks]}")
+        again_ms=$(median <<<"${again[$tracks]}")
+        printf '%-8s %18s %12s %18s %12s %14s\n' "$tracks" \
+            "$(awk -v m="$first_ms" -v b="$(minimum <<<"${first[$tracks]}")" 'BEGIN { printf "%.0f (%.0f)", m, b }')" \
+            "$(awk -v m="$first_ms" -v n="$tracks" 'BEGIN { printf "%.3f", m / n }')" \
+            "$(awk -v m="$again_ms" -v b="$(minimum <<<"${again[$tracks]}")" 'BEGIN { printf "%.0f (%.0f)", m, b }')" \
+            "$(awk -v m="$again_ms" -v n="$tracks" 'BEGIN { printf "%.3f", m / n }')" \
+            "$(awk -v a="$again_ms" -v b="$first_ms" 'BEGIN { printf "%.2fx", a / b }')"
+    done
+    echo
+    echo "Every round, in ms:"
+    for albums in "${batch_albums[@]}"; do
+        tracks=$((albums * batch_tracks_per_album))
+        printf '  %-6s first:  %s\n' "$tracks" "$(tr ' ' '\n' <<<"${first[$tracks]}" | grep . | awk '{ printf "%.0f ", $1 }')"
+        printf '  %-6s second: %s\n' "" "$(tr ' ' '\n' <<<"${again[$tracks]}" | grep . | awk '{ printf "%.0f ", $1 }')"
+    done
+}
+if $batch_only; then
+    batch_case
+    exit 0
+fi
+
+echo "Writing the images into $work ..."
+"$tools/bench_images" "$work/images" >/dev/null
+images=(cd16 hires24)
 
 declare -A wav cue list
 for image in "${images[@]}"; do
@@ -267,6 +368,9 @@ for image in "${images[@]}"; do
         "from $(sed -n 's/^max_loop_gap_start_ms=//p' "$worst") ms into the run," \
         "after log line $(sed -n 's/^max_loop_gap_after_line=//p' "$worst")"
 done
+
+echo
+batch_case
 
 echo
 echo "Targets:"
