@@ -93,6 +93,8 @@ private:
     // The destination: the exFAT mount (emptied for each test), or out/.
     QString destination(bool exfat) const { return exfat ? exfat_->path() : dest; }
     void skipWithoutExfat();
+    // The sheet listed, tracks named by their titles, written into out.
+    void prepareByTitle(WMain &window, const QString &cue, const QString &out, bool overwrite) const;
 
     ScratchSettings scratchSettings;
     std::unique_ptr<ExfatMount> exfat_;
@@ -130,6 +132,16 @@ void TestFoldingFs::skipWithoutExfat()
         QSKIP(qPrintable("no exFAT through FUSE here: " + exfat_->why()));
 }
 
+void TestFoldingFs::prepareByTitle(WMain &window, const QString &cue, const QString &out,
+                                   bool overwrite) const
+{
+    RunOptions options;
+    options.format = QStringLiteral("%3");
+    options.overwrite = overwrite;
+    prepare(window, options, { cue });
+    window.destPath->setText(out);
+}
+
 void TestFoldingFs::titlesAlikeButForCase_data()
 {
     QTest::addColumn<bool>("exfat");
@@ -156,11 +168,7 @@ void TestFoldingFs::titlesAlikeButForCase()
                                                     "FILE \"disc.wav\" WAVE" })
                                           + trackLines({ "Song", "song", "SONG" }));
     HookedWindow window;
-    RunOptions options;
-    options.format = QStringLiteral("%3");
-    options.overwrite = overwrite;
-    prepare(window, options, { cue });
-    window.destPath->setText(out);
+    prepareByTitle(window, cue, out, overwrite);
 
     const QList<MessageBoxCloser::Box> boxes = run(window);
     const QStringList log = logLines(window);
@@ -205,11 +213,7 @@ void TestFoldingFs::imageAtATracksName()
                                                   "FILE \"Disc.wav\" WAVE" })
                                     + trackLines({ "One", "disc" }))));
     HookedWindow window;
-    RunOptions options;
-    options.format = QStringLiteral("%3");
-    options.overwrite = overwrite;
-    prepare(window, options, { cue });
-    window.destPath->setText(out);
+    prepareByTitle(window, cue, out, overwrite);
 
     const QList<MessageBoxCloser::Box> boxes = run(window);
     const QStringList log = logLines(window);
