@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QIcon>
 #include <QMainWindow>
 #include <QSet>
 #include <QStringList>
@@ -81,5 +82,11 @@ private:
     // Track i's file name, cleaned; album: what "%4" stands for.
     QString trackFileName(const CueSheet &sheet, int i, const QString &album);
     QString twoTracksLine(const QString &fname, const QString &trackPath);
-    void appendLogLine(const QString &iconPath, const QString &text);
+    void appendLogLine(const QIcon &icon, const QString &text);
+
+    // One icon for each kind of log line, shared by all its lines: an icon
+    // of its own costs a line about 2 KB, and the log may hold many thousands.
+    const QIcon logNormalIcon{QStringLiteral(":/lognormal.png")};
+    const QIcon logErrorIcon{QStringLiteral(":/logerror.png")};
+    const QIcon logStopIcon{QStringLiteral(":/stopme.png")};
 };

@@ -165,6 +165,7 @@ private slots:
 
     void logLineAppended_data();
     void logLineAppended();
+    void logLinesShareIcons();
     void logShowsNewestLine_data();
     void logShowsNewestLine();
     void logLineReadableInFull_data();
@@ -837,6 +838,41 @@ void TestMainWindow::logLineAppended()
     QVERIFY(showsResource(log->item(1)->icon(), icon));
     QCOMPARE(log->currentRow(), 1);
     QVERIFY(log->selectedItems().isEmpty());
+}
+
+// Every line of a kind shows the one icon of its kind, the same object for
+// all of them (an icon of its own costs a line about 2 KB), also after Clear.
+void TestMainWindow::logLinesShareIcons()
+{
+    WMain window;
+    const auto logEach = [&window] {
+        window.lognormal("normal");
+        window.logerror("error");
+        window.on_actionStop_triggered();
+        window.lognormal("normal again");
+        window.logerror("error again");
+        window.on_actionStop_triggered();
+    };
+    const QStringList expected = {"[normal] normal", "[error] error", "[stop] Stop!",
+                                  "[normal] normal again", "[error] error again", "[stop] Stop!"};
+    const auto iconKey = [&window](int row) { return window.loglist->item(row)->icon().cacheKey(); };
+
+    logEach();
+    QCOMPARE(windowlists::logLines(window), expected);
+    const qint64 normalKey = iconKey(0);
+    const qint64 errorKey = iconKey(1);
+    const qint64 stopKey = iconKey(2);
+    QVERIFY(normalKey != errorKey && errorKey != stopKey && stopKey != normalKey);
+    QCOMPARE(iconKey(3), normalKey);
+    QCOMPARE(iconKey(4), errorKey);
+    QCOMPARE(iconKey(5), stopKey);
+
+    window.btnClearLog->click();
+    logEach();
+    QCOMPARE(windowlists::logLines(window), expected);
+    QCOMPARE(iconKey(0), normalKey);
+    QCOMPARE(iconKey(1), errorKey);
+    QCOMPARE(iconKey(2), stopKey);
 }
 
 void TestMainWindow::logShowsNewestLine_data()
