@@ -1097,6 +1097,8 @@ void TestMainWindow::logAsStockList()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     LogListWidget *log = window.loglist;
+    // Also run at other scales (tests/CMakeLists.txt): the one asked for is the one painted at.
+    QCOMPARE(log->devicePixelRatioF(), qEnvironmentVariable("QT_SCALE_FACTOR", "1").toDouble());
     StockLog stock(log);
     QVERIFY(QTest::qWaitForWindowExposed(&stock.list));
 
