@@ -1,8 +1,9 @@
 #pragma once
 
-#include <QPixmap>
+#include <QImage>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
+#include <QTransform>
 
 // A scroll bar that keeps a picture of itself and paints from it while
 // nothing it shows has changed. The toolkit repaints a scroll area's bars
@@ -19,6 +20,17 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QPixmap picture;
-    QStyleOptionSlider pictured;  // what the picture shows
+    // Draws the picture for a painter that maps the bar to its device by
+    // `device`, on a device of `ratio` pixels a point. Null where no picture
+    // can show exactly what the bar would draw there.
+    QImage drawPicture(const QStyleOptionSlider &option, const QTransform &device,
+                       qreal ratio) const;
+
+    QImage picture;
+    // What the picture shows, and for which painter; no ratio while there is
+    // none to compare with. A null picture with them all still the same
+    // means the bar is drawn afresh.
+    QStyleOptionSlider pictured;
+    QTransform picturedDevice;
+    qreal picturedRatio = 0;
 };

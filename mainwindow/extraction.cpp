@@ -72,7 +72,7 @@ void WMain::on_btnExtract_clicked()
 void WMain::on_actionStop_triggered()
 {
     stopRequested = true;
-    appendLogLine(QStringLiteral(":/stopme.png"), QStringLiteral("Stop!"));
+    appendLogLine(logStopIcon, QStringLiteral("Stop!"));
 }
 
 void WMain::on_btnStop_clicked()

@@ -268,6 +268,9 @@ void LogListWidget::paintEvent(QPaintEvent *event)
     QStyleOptionViewItem option;
     initViewItemOption(&option);
     QPainter painter(viewport());
+    // As QListView paints: an icon drawn larger than its picture, as at a
+    // scale above 1, is smoothed.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
 
     const QModelIndex current = currentIndex();
     const bool focus = (hasFocus() || viewport()->hasFocus()) && current.isValid();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QIcon>
 #include <QMainWindow>
 #include <QStringList>
 
@@ -84,5 +85,11 @@ private:
     // The line that fails a sheet whose folder (isFolder) or track file at
     // path has a name longer than its file system takes; empty if it fits.
     QString longNameLine(const QString &fname, const QString &path, bool isFolder);
-    void appendLogLine(const QString &iconPath, const QString &text);
+    void appendLogLine(const QIcon &icon, const QString &text);
+
+    // One icon for each kind of log line, shared by all its lines: an icon
+    // of its own costs a line about 2 KB, and the log may hold many thousands.
+    const QIcon logNormalIcon{QStringLiteral(":/lognormal.png")};
+    const QIcon logErrorIcon{QStringLiteral(":/logerror.png")};
+    const QIcon logStopIcon{QStringLiteral(":/stopme.png")};
 };

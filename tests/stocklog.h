@@ -7,10 +7,14 @@
 #include "loglistwidget.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QIcon>
 #include <QImage>
 #include <QListWidget>
 #include <QPixmap>
+#include <QPoint>
+#include <QRect>
+#include <QRectF>
 #include <QScrollBar>
 #include <QString>
 #include <QStringList>
@@ -28,6 +32,9 @@ public:
         list.setAttribute(Qt::WA_ShowWithoutActivating);
         list.resize(log->size());
         list.show();
+        // The mouse over neither list: it would light up a bar under it.
+        const QRect windows = list.frameGeometry() | log->window()->frameGeometry();
+        QCursor::setPos(windows.bottomRight() + QPoint(1, 1));
     }
 
     void append(const QString &iconPath, const QString &text)
@@ -40,8 +47,8 @@ public:
     }
 
     // Where the log differs from this list: a scroll bar, a row's place, or
-    // the picture in the viewport.
-    QString differences(const LogListWidget *log) const
+    // the picture in the viewport or on a bar.
+    QString differences(LogListWidget *log)
     {
         QStringList found;
         const auto compareBars = [&found](const char *name, const QScrollBar *mine,
@@ -71,8 +78,38 @@ public:
         }
         if (log->viewport()->grab().toImage() != list.viewport()->grab().toImage())
             found << QStringLiteral("the viewport's picture");
+        // The bars as the list paints them, each where it sits in the list: at
+        // a fractional scale a bar's edges may fall between two pixels.
+        const QImage mine = log->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage stock = list.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const auto compareBarPictures = [&](const char *name, const QScrollBar *bar) {
+            if (bar->isVisible()
+                && !samePart(mine, stock, QRect(bar->mapTo(log, QPoint(0, 0)), bar->size())))
+                found << QStringLiteral("the %1 bar's picture").arg(QLatin1String(name));
+        };
+        compareBarPictures("vertical", log->verticalScrollBar());
+        compareBarPictures("horizontal", log->horizontalScrollBar());
         return found.join(QLatin1String("; "));
     }
 
     QListWidget list;
+
+private:
+    // Whether two pictures of as many pixels a point agree on every pixel
+    // that a part of the widget, in its coordinates, touches.
+    static bool samePart(const QImage &a, const QImage &b, const QRect &part)
+    {
+        if (a.size() != b.size() || a.devicePixelRatio() != b.devicePixelRatio())
+            return false;
+        const qreal ratio = a.devicePixelRatio();
+        const QRect pixels = QRectF(part.x() * ratio, part.y() * ratio, part.width() * ratio,
+                                    part.height() * ratio)
+                                     .toAlignedRect()
+                & a.rect();
+        int n = 0;
+        for (int y = pixels.top(); y <= pixels.bottom(); ++y) for (int x = pixels.left(); x <= pixels.right(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y) && n++ < 12) qWarning() << pixels << x << y << Qt::hex << a.pixel(x, y) << b.pixel(x, y);
+        a.save("/tmp/logimg/a.png"); b.save("/tmp/logimg/b.png");
+        return a.copy(pixels) == b.copy(pixels);
+    }
 };

@@ -165,6 +165,7 @@ private slots:
 
     void logLineAppended_data();
     void logLineAppended();
+    void logLinesShareIcons();
     void logShowsNewestLine_data();
     void logShowsNewestLine();
     void logLineReadableInFull_data();
@@ -839,6 +840,41 @@ void TestMainWindow::logLineAppended()
     QVERIFY(log->selectedItems().isEmpty());
 }
 
+// Every line of a kind shows the one icon of its kind, the same object for
+// all of them (an icon of its own costs a line about 2 KB), also after Clear.
+void TestMainWindow::logLinesShareIcons()
+{
+    WMain window;
+    const auto logEach = [&window] {
+        window.lognormal("normal");
+        window.logerror("error");
+        window.on_actionStop_triggered();
+        window.lognormal("normal again");
+        window.logerror("error again");
+        window.on_actionStop_triggered();
+    };
+    const QStringList expected = {"[normal] normal", "[error] error", "[stop] Stop!",
+                                  "[normal] normal again", "[error] error again", "[stop] Stop!"};
+    const auto iconKey = [&window](int row) { return window.loglist->item(row)->icon().cacheKey(); };
+
+    logEach();
+    QCOMPARE(windowlists::logLines(window), expected);
+    const qint64 normalKey = iconKey(0);
+    const qint64 errorKey = iconKey(1);
+    const qint64 stopKey = iconKey(2);
+    QVERIFY(normalKey != errorKey && errorKey != stopKey && stopKey != normalKey);
+    QCOMPARE(iconKey(3), normalKey);
+    QCOMPARE(iconKey(4), errorKey);
+    QCOMPARE(iconKey(5), stopKey);
+
+    window.btnClearLog->click();
+    logEach();
+    QCOMPARE(windowlists::logLines(window), expected);
+    QCOMPARE(iconKey(0), normalKey);
+    QCOMPARE(iconKey(1), errorKey);
+    QCOMPARE(iconKey(2), stopKey);
+}
+
 void TestMainWindow::logShowsNewestLine_data()
 {
     QTest::addColumn<QString>("older");
@@ -1061,6 +1097,8 @@ void TestMainWindow::logAsStockList()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     LogListWidget *log = window.loglist;
+    // Also run at other scales (tests/CMakeLists.txt): the one asked for is the one painted at.
+    QCOMPARE(log->devicePixelRatioF(), qEnvironmentVariable("QT_SCALE_FACTOR", "1").toDouble());
     StockLog stock(log);
     QVERIFY(QTest::qWaitForWindowExposed(&stock.list));
 
