@@ -9,6 +9,10 @@
 #include <QString>
 #include <QStringList>
 
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
 namespace testfiles {
 
 inline bool writeFile(const QString &path, const QByteArray &bytes)
@@ -39,6 +43,20 @@ inline QStringList tree(const QString &root)
         entries.append(QDir(root).relativeFilePath(it.next()));
     entries.sort();
     return entries;
+}
+
+// Why a test of names at the 255-byte limit cannot run in folder; empty
+// when it can.
+inline QString whyNot255ByteNames(const QString &folder)
+{
+#ifdef Q_OS_UNIX
+    if (::pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX) != 255)
+        return QStringLiteral("the temporary folder's file system does not limit names to 255 bytes");
+    return QString();
+#else
+    Q_UNUSED(folder);
+    return QStringLiteral("names are limited in bytes on POSIX file systems only");
+#endif
 }
 
 } // namespace testfiles

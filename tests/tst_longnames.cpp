@@ -73,12 +73,8 @@ void TestLongNames::initTestCase()
 void TestLongNames::init()
 {
     QVERIFY(makeFolders());
-#ifdef Q_OS_UNIX
-    if (pathconf(QFile::encodeName(dest).constData(), _PC_NAME_MAX) != 255)
-        QSKIP("the temporary folder's file system does not limit names to 255 bytes");
-#else
-    QSKIP("names are limited in bytes on POSIX file systems only");
-#endif
+    if (const QString why = whyNot255ByteNames(dest); !why.isEmpty())
+        QSKIP(qPrintable(why));
     QVERIFY(writeFile(src + "/disc.wav", wavSource(2, 44100, 16, discFrames)));
 }
 
