@@ -1,9 +1,8 @@
 #include "namelimit.h"
 
-#include "usablepath.h"
+#include "nearestfolder.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <climits>
 
@@ -30,15 +29,9 @@ int nameLength(const QString &name)
 
 int longestName(const QString &folder)
 {
-    // A folder whose name holds a NUL is never made: the file system is
-    // not asked about it, it would see another name.
-    QString existing = folder;
-    while (!isUsablePath(existing) || !QFileInfo(existing).isDir()) {
-        const QString parent = QFileInfo(existing).path();
-        if (parent == existing)
-            return -1;
-        existing = parent;
-    }
+    const QString existing = nearestExistingFolder(folder);
+    if (existing.isEmpty())
+        return -1;
     // Each folder may hold a file system of its own, with its own limit.
     const long limit = ::pathconf(QFile::encodeName(existing).constData(), _PC_NAME_MAX);
     return limit > 0 && limit <= INT_MAX ? int(limit) : -1;

@@ -1,7 +1,7 @@
 #include "runfiles.h"
 
 #include "foldercase.h"
-#include "usablepath.h"
+#include "nearestfolder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -56,16 +56,6 @@ void RunFiles::addWritten(const QString &path)
     add(written, path);
 }
 
-bool RunFiles::isSource(const QString &path)
-{
-    return contains(sources, path);
-}
-
-bool RunFiles::isWritten(const QString &path)
-{
-    return contains(written, path);
-}
-
 void RunFiles::add(Files &files, const QString &path)
 {
     files.names.insert(folderOf(path).canonical + QLatin1Char('/') + QFileInfo(path).fileName());
@@ -74,14 +64,22 @@ void RunFiles::add(Files &files, const QString &path)
         files.ids.insert(*id);
 }
 
-bool RunFiles::contains(const Files &files, const QString &path)
+// One look at the file system for both questions: the name is known, and
+// the numbers are looked up only where they say something.
+RunFiles::Kind RunFiles::kindOf(const QString &path)
 {
     const Folder &folder = folderOf(path);
-    if (files.names.contains(folder.canonical + QLatin1Char('/') + QFileInfo(path).fileName(),
-                             folder.foldsCase))
-        return true;
+    const QString key = folder.canonical + QLatin1Char('/') + QFileInfo(path).fileName();
+    if (written.names.contains(key, folder.foldsCase))
+        return Kind::Written;
+    if (sources.names.contains(key, folder.foldsCase))
+        return Kind::Source;
     const std::optional<fileidentity::FileId> id = fileidentity::fileIdOf(path);
-    return id && id->numbersKept && files.ids.contains(*id);
+    if (!id || !id->numbersKept)
+        return Kind::Other;
+    if (written.ids.contains(*id))
+        return Kind::Written;
+    return sources.ids.contains(*id) ? Kind::Source : Kind::Other;
 }
 
 const RunFiles::Folder &RunFiles::folderOf(const QString &path)
@@ -103,21 +101,10 @@ bool RunFiles::foldsCase(const QString &folder)
     if (known != folding.constEnd())
         return *known;
     // A folder not made yet will lie where its nearest existing one does.
-    // Names holding a NUL are never made: the toolkit would refuse them.
-    QString existing = folder;
-    while (!isUsablePath(existing) || !QFileInfo(existing).isDir()) {
-        const QString parent = QFileInfo(existing).path();
-        if (parent == existing)
-            break;
-        existing = parent;
-    }
-    bool folds;
-    const auto probed = folding.constFind(existing);
-    if (probed != folding.constEnd())
-        folds = *probed;
-    else
-        folds = folderFoldsCase(existing).value_or(platformFoldsCase);
-    folding.insert(existing, folds);
+    const QString existing = nearestExistingFolder(folder);
+    const bool folds = existing.isEmpty() ? platformFoldsCase
+        : existing == folder              ? folderFoldsCase(folder).value_or(platformFoldsCase)
+                                          : foldsCase(existing);
     folding.insert(folder, folds);
     return folds;
 }

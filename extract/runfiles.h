@@ -31,9 +31,10 @@ public:
 
     void addSource(const QString &path);
     void addWritten(const QString &path);
-    // Whether an existing path is a source, or a track file, of the run.
-    bool isSource(const QString &path);
-    bool isWritten(const QString &path);
+    enum class Kind { Other, Source, Written };
+    // What an existing path is to the run: one of its sources, a track file
+    // it wrote, or another file.
+    Kind kindOf(const QString &path);
 
 private:
     // Keys spelt as given, and case-folded for folders that fold case.
@@ -57,7 +58,6 @@ private:
     };
 
     void add(Files &files, const QString &path);
-    bool contains(const Files &files, const QString &path);
     // The folder a file path lies in, as the run knows it.
     const Folder &folderOf(const QString &path);
     bool foldsCase(const QString &folder);

@@ -33,11 +33,9 @@ QString WMain::twoTracksLine(const QString &fname, const QString &trackPath)
         + tr("Two tracks of this run would be written to %1").arg(QDir::toNativeSeparators(trackPath));
 }
 
-QString WMain::longNameLine(const QString &fname, const QString &path, bool isFolder)
+QString WMain::longNameLine(const QString &fname, const QString &path, int limit, bool isFolder)
 {
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    const int limit = namelimit::longestName(path.left(slash));
-    const int length = namelimit::nameLength(path.mid(slash + 1));
+    const int length = namelimit::nameLength(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1));
     if (limit < 0 || length <= limit)
         return QString();
 #ifdef Q_OS_WIN
@@ -73,17 +71,19 @@ int WMain::checkTrackPaths(const QString &fname, CueSheet sheet, const WaveReade
     if (layout.hasAlbumFolder)
         folders.append(layout.albumFolder);
     for (const QString &name : std::as_const(folders)) {
-        const QString line = longNameLine(fname, folder + name, true);
+        const QString line = longNameLine(fname, folder + name, namelimit::longestName(folder), true);
         if (!line.isEmpty())
             return sheetFailed(fname, { line });
         folder += name + QLatin1Char('/');
     }
 
+    // Every track of the sheet goes to one folder: it is asked once.
+    const int trackNameLimit = namelimit::longestName(folder);
     for (int i = 0; i < sheet.trackTitles.size(); ++i) {
         if (trackSpan(sheet, i, wav.sampleRate, wav.frameCount).frameCount <= 0)
             continue;
         const QString path = folder + trackFileName(sheet, i, layout.album);
-        if (const QString line = longNameLine(fname, path, false); !line.isEmpty())
+        if (const QString line = longNameLine(fname, path, trackNameLimit, false); !line.isEmpty())
             return sheetFailed(fname, { line });
         if (!runFiles.plan(path))
             return sheetFailed(fname, { twoTracksLine(fname, path) });

@@ -83,8 +83,9 @@ private:
     QString trackFileName(const CueSheet &sheet, int i, const QString &album);
     QString twoTracksLine(const QString &fname, const QString &trackPath);
     // The line that fails a sheet whose folder (isFolder) or track file at
-    // path has a name longer than its file system takes; empty if it fits.
-    QString longNameLine(const QString &fname, const QString &path, bool isFolder);
+    // path has a name longer than limit (namelimit::longestName of the
+    // folder it goes into); empty if it fits.
+    QString longNameLine(const QString &fname, const QString &path, int limit, bool isFolder);
     void appendLogLine(const QIcon &icon, const QString &text);
 
     // One icon for each kind of log line, shared by all its lines: an icon

@@ -83,11 +83,12 @@ int WMain::writeTracks(const QString &fname, CueSheet &sheet, WaveReader &wav)
         const TrackSpan span = trackSpan(sheet, i, wav.sampleRate, wav.frameCount);
         const QFileInfo existing(trackPath);
         if (existing.exists() || existing.isSymLink()) {
-            const bool written = runFiles.isWritten(trackPath);
-            if (written || runFiles.isSource(trackPath)) {
+            const RunFiles::Kind kind = runFiles.kindOf(trackPath);
+            if (kind != RunFiles::Kind::Other) {
                 if (span.frameCount > 0)
-                    return fail(written ? twoTracksLine(fname, trackPath)
-                                        : prefix + tr("Cannot write file %1").arg(shownPath));
+                    return fail(kind == RunFiles::Kind::Written
+                                    ? twoTracksLine(fname, trackPath)
+                                    : prefix + tr("Cannot write file %1").arg(shownPath));
             } else if (!cbOverwrite->isChecked()) {
                 lognormal(prefix + tr("Skipping existing file %1").arg(shownPath));
                 continue;

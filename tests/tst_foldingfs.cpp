@@ -266,8 +266,8 @@ void TestFoldingFs::untouchedSourceAfterForgetting()
 }
 
 // What the extracting pass asks of every existing track path: a file the
-// run wrote is known under any spelling where the folder folds case, also
-// once its inode numbers have changed, and only there.
+// run wrote or reads is known under any spelling where the folder folds
+// case, also once its inode numbers have changed, and only there.
 void TestFoldingFs::writtenFilesKnownByName()
 {
     skipWithoutExfat();
@@ -277,17 +277,19 @@ void TestFoldingFs::writtenFilesKnownByName()
     QVERIFY(writeFile(drive + "/Band/Song.wav", "track"));
     QVERIFY(writeFile(dest + "/Song.wav", "track"));
     QVERIFY(writeFile(dest + "/song.wav", "another track"));
+    QVERIFY(writeFile(drive + "/Disc.wav", "image"));
     RunFiles files;
+    files.addSource(drive + "/Disc.wav");
     files.addWritten(drive + "/Band/Song.wav");
     files.addWritten(dest + "/Song.wav");
     QVERIFY(ExfatMount::forgetInodes());
 
-    QVERIFY(files.isWritten(drive + "/Band/Song.wav"));
-    QVERIFY(files.isWritten(drive + "/band/SONG.wav"));
-    QVERIFY(!files.isSource(drive + "/band/SONG.wav"));
-    QVERIFY(!files.isWritten(drive + "/Band/Song2.wav"));
-    QVERIFY(files.isWritten(dest + "/Song.wav"));
-    QVERIFY(!files.isWritten(dest + "/song.wav"));
+    QCOMPARE(files.kindOf(drive + "/Band/Song.wav"), RunFiles::Kind::Written);
+    QCOMPARE(files.kindOf(drive + "/band/SONG.wav"), RunFiles::Kind::Written);
+    QCOMPARE(files.kindOf(drive + "/Band/Song2.wav"), RunFiles::Kind::Other);
+    QCOMPARE(files.kindOf(drive + "/DISC.wav"), RunFiles::Kind::Source);
+    QCOMPARE(files.kindOf(dest + "/Song.wav"), RunFiles::Kind::Written);
+    QCOMPARE(files.kindOf(dest + "/song.wav"), RunFiles::Kind::Other);
 }
 
 QTEST_MAIN(TestFoldingFs)
