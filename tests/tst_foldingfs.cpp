@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+#include <QThread>
 
 #include <functional>
 #include <memory>
@@ -80,7 +81,6 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
-    void cleanupTestCase();
 
     void titlesAlikeButForCase_data();
     void titlesAlikeButForCase();
@@ -90,7 +90,7 @@ private slots:
     void writtenFilesKnownByName();
 
 private:
-    // The destination: the exFAT mount (emptied for each test), or out/.
+    // The destination: the exFAT mount, or out/.
     QString destination(bool exfat) const { return exfat ? exfat_->path() : dest; }
     void skipWithoutExfat();
     // The sheet listed, tracks named by their titles, written into out.
@@ -103,27 +103,20 @@ private:
 void TestFoldingFs::initTestCase()
 {
     QVERIFY(scratchSettings.isValid());
-    exfat_ = std::make_unique<ExfatMount>();
 }
 
+// A fresh file system for each test: what one test did to it, or a FUSE
+// daemon that a failing test brought down, never reaches the next.
 void TestFoldingFs::init()
 {
     QVERIFY(makeFolders());
+    exfat_ = std::make_unique<ExfatMount>();
 }
 
 void TestFoldingFs::cleanup()
 {
-    tmp.reset();
-    if (!exfat_->path().isEmpty()) {
-        QDir root(exfat_->path());
-        for (const QFileInfo &entry : root.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
-            QVERIFY(entry.isDir() ? QDir(entry.filePath()).removeRecursively() : QFile::remove(entry.filePath()));
-    }
-}
-
-void TestFoldingFs::cleanupTestCase()
-{
     exfat_.reset();
+    tmp.reset();
 }
 
 void TestFoldingFs::skipWithoutExfat()
@@ -250,9 +243,16 @@ void TestFoldingFs::untouchedSourceAfterForgetting()
     const qint64 before = inodeOf(drive + "/b.wav");
     qint64 after = before;
     window.atLineText = QStringLiteral("Extracting files...");
+    // The kernel may hold on to an inode for a moment after its file was
+    // closed: asked again until it lets go.
     window.atLine = [&] {
-        if (ExfatMount::forgetInodes())
+        for (int attempt = 0; attempt < 50 && after == before; ++attempt) {
+            if (!ExfatMount::forgetInodes())
+                break;
             after = inodeOf(drive + "/b.wav");
+            if (after == before)
+                QThread::msleep(20);
+        }
     };
 
     const QList<MessageBoxCloser::Box> boxes = run(window);
