@@ -34,7 +34,7 @@ void RunFiles::clear()
     planned = Names();
     sources = Files();
     written = Files();
-    folders.clear();
+    canonicalFolders.clear();
     folding.clear();
 }
 
@@ -58,21 +58,23 @@ void RunFiles::addWritten(const QString &path)
 
 void RunFiles::add(Files &files, const QString &path)
 {
-    files.names.insert(folderOf(path).canonical + QLatin1Char('/') + QFileInfo(path).fileName());
+    files.names.insert(nameKey(path));
     const std::optional<fileidentity::FileId> id = fileidentity::fileIdOf(path);
     if (id && id->numbersKept)
         files.ids.insert(*id);
 }
 
 // One look at the file system for both questions: the name is known, and
-// the numbers are looked up only where they say something.
+// the numbers are looked up only where they say something. Only the track's
+// folder is asked whether it folds case: the run makes no file beside a
+// source.
 RunFiles::Kind RunFiles::kindOf(const QString &path)
 {
-    const Folder &folder = folderOf(path);
-    const QString key = folder.canonical + QLatin1Char('/') + QFileInfo(path).fileName();
-    if (written.names.contains(key, folder.foldsCase))
+    const QString key = nameKey(path);
+    const bool folds = foldsCase(QFileInfo(path).path());
+    if (written.names.contains(key, folds))
         return Kind::Written;
-    if (sources.names.contains(key, folder.foldsCase))
+    if (sources.names.contains(key, folds))
         return Kind::Source;
     const std::optional<fileidentity::FileId> id = fileidentity::fileIdOf(path);
     if (!id || !id->numbersKept)
@@ -82,17 +84,19 @@ RunFiles::Kind RunFiles::kindOf(const QString &path)
     return sources.ids.contains(*id) ? Kind::Source : Kind::Other;
 }
 
-const RunFiles::Folder &RunFiles::folderOf(const QString &path)
+QString RunFiles::nameKey(const QString &path)
 {
-    const QString folder = QFileInfo(path).path();
-    const auto known = folders.constFind(folder);
-    if (known != folders.constEnd())
-        return *known;
-    const QFileInfo info(folder);
-    QString canonical = info.canonicalFilePath();
-    if (canonical.isEmpty())
-        canonical = QDir::cleanPath(info.absoluteFilePath());
-    return *folders.insert(folder, Folder{canonical, foldsCase(folder)});
+    const QFileInfo file(path);
+    const QString folder = file.path();
+    auto known = canonicalFolders.constFind(folder);
+    if (known == canonicalFolders.constEnd()) {
+        const QFileInfo info(folder);
+        QString canonical = info.canonicalFilePath();
+        if (canonical.isEmpty())
+            canonical = QDir::cleanPath(info.absoluteFilePath());
+        known = canonicalFolders.insert(folder, canonical);
+    }
+    return *known + QLatin1Char('/') + file.fileName();
 }
 
 bool RunFiles::foldsCase(const QString &folder)

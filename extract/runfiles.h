@@ -51,20 +51,14 @@ private:
         Names names;
         QSet<fileidentity::FileId> ids;  // only numbers the file system keeps
     };
-    struct Folder
-    {
-        QString canonical;  // links resolved
-        bool foldsCase = false;
-    };
-
     void add(Files &files, const QString &path);
-    // The folder a file path lies in, as the run knows it.
-    const Folder &folderOf(const QString &path);
+    // The path with its folder's links resolved, as the run knows it.
+    QString nameKey(const QString &path);
     bool foldsCase(const QString &folder);
 
     Names planned;
     Files sources;
     Files written;
-    QHash<QString, Folder> folders;  // by the folder's path as given
-    QHash<QString, bool> folding;    // by the folder's path as given
+    QHash<QString, QString> canonicalFolders;  // by the folder's path as given
+    QHash<QString, bool> folding;              // by the folder's path as given
 };

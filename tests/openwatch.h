@@ -1,8 +1,8 @@
 #pragma once
 
-// Whether anybody opens a file while a watch lives: inotify's IN_OPEN on
-// Linux. Where it cannot watch, active is false and the test should skip
-// the check.
+// Whether anybody opens a file, or makes one in a folder, while a watch
+// lives: inotify's IN_OPEN or IN_CREATE on Linux. Where it cannot watch,
+// active is false and the test should skip the check.
 
 #include <QFile>
 #include <QString>
@@ -16,13 +16,17 @@
 class OpenWatch
 {
 public:
-    explicit OpenWatch(const QString &path)
+    enum class Event { Open, Create };
+
+    explicit OpenWatch(const QString &path, Event event = Event::Open)
     {
 #ifdef Q_OS_LINUX
+        mask = event == Event::Open ? IN_OPEN : IN_CREATE;
         fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        active = fd >= 0 && inotify_add_watch(fd, QFile::encodeName(path).constData(), IN_OPEN) >= 0;
+        active = fd >= 0 && inotify_add_watch(fd, QFile::encodeName(path).constData(), mask) >= 0;
 #else
         Q_UNUSED(path);
+        Q_UNUSED(event);
 #endif
     }
     ~OpenWatch()
@@ -36,7 +40,14 @@ public:
     OpenWatch &operator=(const OpenWatch &) = delete;
 
     // True once the file was opened since the watch began.
-    bool opened()
+    bool opened() { return happened(); }
+    // True once a file was made in the folder since the watch began.
+    bool created() { return happened(); }
+
+    bool active = false;
+
+private:
+    bool happened()
     {
 #ifdef Q_OS_LINUX
         alignas(inotify_event) char events[4096];
@@ -46,7 +57,7 @@ public:
                 return seen;
             for (ssize_t at = 0; at < got;) {
                 const auto *event = reinterpret_cast<const inotify_event *>(events + at);
-                seen = seen || (event->mask & IN_OPEN);
+                seen = seen || (event->mask & mask);
                 at += ssize_t(sizeof(inotify_event) + event->len);
             }
         }
@@ -55,9 +66,7 @@ public:
 #endif
     }
 
-    bool active = false;
-
-private:
     int fd = -1;
+    quint32 mask = 0;
     bool seen = false;
 };

@@ -9,6 +9,7 @@
 #include "messageboxcloser.h"
 #include "namedtemporaries.h"
 #include "openfiles.h"
+#include "openwatch.h"
 #include "runfixture.h"
 #include "scratchsettings.h"
 #include "testfiles.h"
@@ -206,6 +207,7 @@ private slots:
     void sourceChangedBeforeItsTurn();
     void sourceNeverOverwritten_data();
     void sourceNeverOverwritten();
+    void nothingMadeBesideTheSources();
     void stopAtCheckPoints_data();
     void stopAtCheckPoints();
     void secondRunCompletesStoppedTrack();
@@ -893,6 +895,31 @@ void TestTrackWriter::sourceNeverOverwritten()
     QVERIFY(logLines(window).contains("[error] disc: Cannot write file " + shown));
     QVERIFY(!logLines(window).contains("[normal] disc: Skipping existing file " + shown));
     QCOMPARE(boxes.size(), 1);
+}
+
+// The run makes files only in the destination: not even the probe that asks
+// a folder whether it folds case goes beside the sheets and their images.
+void TestTrackWriter::nothingMadeBesideTheSources()
+{
+    QVERIFY(writeFile(src + "/disc.wav", wavSource(2, 44100, 16, 2 * 588)));
+    const QString cue = namedSheet("disc", { "FILE \"disc.wav\" WAVE", "TRACK 01 AUDIO",
+                                             "INDEX 01 00:00:00", "TRACK 02 AUDIO", "INDEX 01 00:00:01" });
+    WriterWindow window;
+    RunOptions options;
+    options.overwrite = true;
+    prepare(window, options, { cue });
+    // Existing tracks make the writer ask what they are to the run.
+    QVERIFY(writeFile(dest + "/01.wav", "older"));
+    QVERIFY(writeFile(dest + "/02.wav", "older"));
+    OpenWatch made(src, OpenWatch::Event::Create);
+    if (!made.active)
+        QSKIP("inotify cannot watch the sheet's folder here");
+
+    const QList<MessageBoxCloser::Box> boxes = run(window);
+    QVERIFY(boxes.isEmpty());
+    QCOMPARE(logLines(window).last(), QStringLiteral("[normal] Extraction completed ----------------"));
+    QVERIFY(readFile(dest + "/02.wav") == trackFile(2, 44100, 588, 588));
+    QVERIFY(!made.created());
 }
 
 // --- Stop -------------------------------------------------------------------
