@@ -1,9 +1,9 @@
 #include "pendingfile.h"
 
+#include "hiddenname.h"
 #include "usablepath.h"
 
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -20,20 +20,6 @@
 #endif
 
 namespace {
-
-// Tries at a free temporary name before giving up.
-constexpr int nameAttempts = 100;
-
-// ".dravent-", six letters or digits and ".tmp": hidden where a leading dot
-// hides, and never the name of a track.
-QString temporaryIn(const QString &folder)
-{
-    static const char characters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    QString name = folder + QLatin1String("/.dravent-");
-    for (int i = 0; i < 6; ++i)
-        name += QLatin1Char(characters[QRandomGenerator::global()->bounded(62)]);
-    return name + QLatin1String(".tmp");
-}
 
 QString folderOf(const QString &path)
 {
@@ -156,8 +142,8 @@ bool PendingFile::createUnnamed(const QString &folder)
 
 bool PendingFile::createNamed(const QString &folder)
 {
-    for (int attempt = 0; attempt < nameAttempts; ++attempt) {
-        const QString candidate = temporaryIn(folder);
+    for (int attempt = 0; attempt < hiddenname::attempts; ++attempt) {
+        const QString candidate = hiddenname::in(folder);
         const int fd = ::open(QFile::encodeName(candidate).constData(),
                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0) {
@@ -180,8 +166,8 @@ bool PendingFile::giveTemporaryName()
 {
     const QByteArray self = "/proc/self/fd/" + QByteArray::number(output.handle());
     const QString folder = folderOf(finalPath);
-    for (int attempt = 0; attempt < nameAttempts; ++attempt) {
-        const QString candidate = temporaryIn(folder);
+    for (int attempt = 0; attempt < hiddenname::attempts; ++attempt) {
+        const QString candidate = hiddenname::in(folder);
         if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, QFile::encodeName(candidate).constData(),
                      AT_SYMLINK_FOLLOW) == 0) {
             temporary = candidate;
@@ -251,8 +237,8 @@ bool PendingFile::createUnnamed(const QString &)
 
 bool PendingFile::createNamed(const QString &folder)
 {
-    for (int attempt = 0; attempt < nameAttempts; ++attempt) {
-        const QString candidate = temporaryIn(folder);
+    for (int attempt = 0; attempt < hiddenname::attempts; ++attempt) {
+        const QString candidate = hiddenname::in(folder);
         output.setFileName(candidate);
         if (output.open(QIODevice::WriteOnly | QIODevice::Unbuffered | QIODevice::NewOnly)) {
             temporary = candidate;
